@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The code tables behind the area panel's type and direction combos. Flags are
+// single bits so that the reader can take several types as one mask.
+
+inline constexpr int BarcodeTypeCount = 11;
+inline constexpr int DirectionCount = 4;
+
+// ToFlag true: combo position -> flag (outside the table: 1).
+// ToFlag false: flag -> combo position (anything but exactly one flag: 0).
+std::int32_t ConvertBarcodeType(std::int32_t Value, bool ToFlag);
+std::int32_t ConvertDirection(std::int32_t Value, bool ToFlag);
+
+// The type's name for a single flag; empty for 0, combinations and negatives.
+QString BarcodeTypeName(std::int32_t Code);
+
+// The combo entries, in position order.
+QStringList barcodeTypeNames();
+QStringList directionNames();
