@@ -1,0 +1,228 @@
+#include "AppError.h"
+#include "DefinitionDatabase.h"
+#include "DefinitionLoading.h"
+#include "HostDatabase.h"
+#include "PostgresAddress.h"
+#include "PostgresDialect.h"
+#include "QtPrinters.h"
+#include "RecordingAreaSink.h"
+
+#include <QElapsedTimer>
+#include <QUrl>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+struct UriCase
+{
+    const char *text;
+    bool parses;
+    const char *host;
+    int port;
+    const char *user;
+    const char *password;
+    const char *database;
+    const char *sslMode;
+};
+
+UriCase refused(const char *text)
+{
+    return UriCase{text, false, "", -1, "", "", "", ""};
+}
+
+class PostgresUri : public ::testing::TestWithParam<UriCase>
+{
+};
+
+TEST_P(PostgresUri, GivesTheServersLoginOrNothing)
+{
+    const UriCase &c = GetParam();
+    const auto address = PostgresAddress::parse(QString::fromUtf8(c.text));
+    ASSERT_EQ(address.has_value(), c.parses);
+    if (!c.parses)
+        return;
+    EXPECT_EQ(address->Host, QString::fromUtf8(c.host));
+    EXPECT_EQ(address->Port, c.port);
+    EXPECT_EQ(address->User, QString::fromUtf8(c.user));
+    EXPECT_EQ(address->Password, QString::fromUtf8(c.password));
+    EXPECT_EQ(address->DatabaseName, QString::fromUtf8(c.database));
+    EXPECT_EQ(address->SslMode, QString::fromUtf8(c.sslMode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostgresUri,
+    ::testing::Values(
+        UriCase{"postgresql://tessalon:geheim@db.example:5433/host", true, "db.example", 5433, "tessalon", "geheim", "host", ""},
+        UriCase{"POSTGRES://u@localhost/tessalon", true, "localhost", -1, "u", "", "tessalon", ""},
+        // Reserved characters of the password are percent-encoded.
+        UriCase{"postgresql://admin:p%40ss%3Aw%2Fo%3Brd@[::1]:6543/b%C3%BCro?sslmode=require", true, "::1", 6543,
+                "admin", "p@ss:w/o;rd", "büro", "require"},
+        refused("postgresql://u:p@h:5432/"),
+        refused("postgresql://u:p@h:5432"),
+        refused("postgresql://u:p@h/db?sslmode=sometimes"),
+        refused("postgresql://u:p@h/db?sslmode=disable host=evil"),
+        refused("postgresql://u:p@h/db?application_name=x"),
+        refused("postgresql://u:p@h/db#teil"),
+        refused("postgresql://u:p@h:port/db"),
+        refused("/data/host.db")));
+
+struct Rewrite
+{
+    const char *host;
+    const char *native;
+};
+
+class BracketedIdentifiers : public ::testing::TestWithParam<Rewrite>
+{
+};
+
+TEST_P(BracketedIdentifiers, BecomeTheServersFoldedNamesOutsideTexts)
+{
+    EXPECT_EQ(PostgresDialect::unbracketIdentifiers(QString::fromUtf8(GetParam().host)), QString::fromUtf8(GetParam().native));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BracketedIdentifiers,
+    ::testing::Values(Rewrite{"INSERT INTO BCAreas (Code39StartStop, [Numeric], Pattern) VALUES (1,0,'[Numeric]')",
+                              "INSERT INTO BCAreas (Code39StartStop, \"numeric\", Pattern) VALUES (1,0,'[Numeric]')"},
+                      Rewrite{"VALUES ('O''[x]','a'), [Name]", "VALUES ('O''[x]','a'), \"name\""},
+                      Rewrite{"SELECT '[', [A] FROM [B]", "SELECT '[', \"a\" FROM \"b\""},
+                      Rewrite{"SELECT [] , [unclosed", "SELECT [] , [unclosed"},
+                      Rewrite{"SELECT [a\"b]", "SELECT [a\"b]"}));
+
+// A port that accepts connections and then never answers, as a server that
+// hangs does.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            throw std::runtime_error("no listening socket");
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+// A port that nobody listens on: bound and closed again.
+int closedPort()
+{
+    SilentServer server;
+    return server.port();
+}
+
+QString withLogin(const QString &uri, const QString &user, const QString &password)
+{
+    QUrl url(uri);
+    url.setUserName(user);
+    url.setPassword(password);
+    return url.toString();
+}
+
+class PostgresConnection : public ::testing::Test
+{
+protected:
+    HostDatabase host{Backend::Postgres};
+    DefinitionDatabase db;
+};
+
+TEST_F(PostgresConnection, OpensTheServerNamedInTheDataSourceIgnoringTheJetPassword)
+{
+    host.exec(QStringLiteral("INSERT INTO Maske (DocID, EloID) VALUES (5, 1)"));
+    ASSERT_TRUE(db.OpenDatabase(host.connectionString()));
+    db.DS_Einstellungen().setCommandText(QStringLiteral("SELECT EloID FROM Maske WHERE DocID = 5"));
+    db.DS_Einstellungen().open();
+    EXPECT_EQ(db.DS_Einstellungen().asInteger(QStringLiteral("EloID")), 1);
+    EXPECT_TRUE(db.CloseDatabase());
+    EXPECT_TRUE(db.CloseDatabase());
+    EXPECT_TRUE(db.OpenDatabase(host.connectionString()));
+}
+
+TEST_F(PostgresConnection, FailsWithoutRaisingWhenTheServerCannotBeUsed)
+{
+    const QUrl server(host.path());
+    const auto onPort = [&](int port) {
+        QUrl url(server);
+        url.setPort(port);
+        return url.toString();
+    };
+    const QStringList sources{
+        withLogin(host.path(), server.userName(), QStringLiteral("falsch")),
+        withLogin(host.path(), QStringLiteral("niemand"), server.password()),
+        serverUriFor(QStringLiteral("bce_gibt_es_nicht")),
+        onPort(closedPort()),
+        host.path() + QStringLiteral("?sslmode=verify-full"),
+        host.path() + QStringLiteral("?options=x"),
+    };
+    for (const QString &source : sources) {
+        EXPECT_FALSE(db.OpenDatabase(HostDatabase::connectionStringFor(source))) << source.toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_THROW(db.ExecuteStatement(QStringLiteral("DELETE FROM Maske")), AppError);
+    }
+}
+
+TEST_F(PostgresConnection, GivesUpOnAServerThatDoesNotAnswer)
+{
+    SilentServer silent;
+    QUrl url(host.path());
+    url.setPort(silent.port());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(db.OpenDatabase(HostDatabase::connectionStringFor(url.toString())));
+    // The time-out, not a hang: generous for a loaded machine.
+    EXPECT_LT(timer.elapsed(), 4 * PostgresDialect::ConnectTimeoutSeconds * 1000);
+}
+
+TEST_F(PostgresConnection, RefusesADatabaseWithoutTheCascadeFromDocumentsToAreas)
+{
+    host.exec(QStringLiteral("ALTER TABLE BCAreas DROP CONSTRAINT bcareas_docbcid_fkey"));
+    EXPECT_FALSE(db.OpenDatabase(host.connectionString()));
+    host.exec(QStringLiteral("ALTER TABLE BCAreas ADD FOREIGN KEY (DocBCID) REFERENCES BCDocuments (DocBCID)"));
+    EXPECT_FALSE(db.OpenDatabase(host.connectionString()));
+    host.exec(QStringLiteral("ALTER TABLE BCAreas DROP CONSTRAINT bcareas_docbcid_fkey"));
+    host.exec(QStringLiteral("ALTER TABLE BCAreas ADD FOREIGN KEY (DocBCID) REFERENCES BCDocuments (DocBCID) ON DELETE CASCADE"));
+    EXPECT_TRUE(db.OpenDatabase(host.connectionString()));
+}
+
+TEST_F(PostgresConnection, PassesTheServersOwnErrorTextToTheCaller)
+{
+    ASSERT_TRUE(db.OpenDatabase(host.connectionString()));
+    try {
+        db.ExecuteStatement(QStringLiteral("UPDATE NoSuchTable SET x = 1"));
+        FAIL() << "no error raised";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("relation \"nosuchtable\" does not exist"))) << e.what();
+    }
+}
+
+TEST_F(PostgresConnection, AreasComeBackInTheirNumberingWhereverTheServerStoredThem)
+{
+    // Written last to first, so that the table holds them in reverse.
+    host.exec(QStringLiteral("INSERT INTO BCDocuments VALUES (3, 5, 'BCDocument 3', 0)"));
+    for (int areaBCID = 40; areaBCID >= 1; --areaBCID)
+        host.exec(QStringLiteral("INSERT INTO BCAreas (AreaBCID, DocBCID, Name, BCArea) VALUES (%1, 3, 'b%1', '0,0,1,1')")
+                      .arg(areaBCID));
+    host.exec(QStringLiteral("ANALYZE"));
+    ASSERT_TRUE(db.OpenDatabase(host.connectionString()));
+    RecordingAreaSink sink;
+    ASSERT_EQ(LoadAreaDefinitions(db, 5, sink), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(sink.entries[i]->Name, QStringLiteral("b%1").arg(i + 1));
+}
+
+} // namespace
