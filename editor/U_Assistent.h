@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AdvancedBarcodeSettings.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -8,9 +10,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class TSpinEdit;
 
-// The dialog with an area's advanced reader settings.
+// The dialog with an area's advanced reader settings. It works on its own
+// controls: showSettings fills them, and what they hold when the user presses
+// OK is kept as acceptedSettings(); any other way of closing keeps nothing.
 class TF_BarcodeSettings : public QDialog
 {
     Q_OBJECT
@@ -33,16 +37,41 @@ public:
     QLabel *L_Pattern;
     QLineEdit *E_Pattern;
     QLabel *L_Noise;
-    QSpinBox *SE_Noise;
+    TSpinEdit *SE_Noise;
     QLabel *L_Quiet;
-    QSpinBox *SE_Quiet;
+    TSpinEdit *SE_Quiet;
     QLabel *L_LineJump;
-    QSpinBox *SE_LineJump;
+    TSpinEdit *SE_LineJump;
     QLabel *L_ColorThres;
-    QSpinBox *SE_ColorThres;
+    TSpinEdit *SE_ColorThres;
     QLabel *L_SpaceBar;
-    QSpinBox *SE_SpaceBar;
+    TSpinEdit *SE_SpaceBar;
     QPushButton *B_Reset;
     QPushButton *B_OK;
     QPushButton *B_Abort;
+
+    static inline const QString ResetQuestion =
+        QStringLiteral("Die Einstellungen werden zurück gesetzt.\r\n\r\nSind Sie sicher?");
+
+    void showSettings(const AdvancedBarcodeSettings &settings);
+    // The controls' values now. A spin field whose text is no integer reads as
+    // its reset value, as its exit handler would have repaired it; a skew
+    // tolerance the list cannot show keeps the value it was shown with.
+    AdvancedBarcodeSettings settings() const;
+    // settings() as it stood when OK closed the dialog last.
+    const AdvancedBarcodeSettings &acceptedSettings() const { return m_accepted; }
+
+    void B_ResetClick();
+    void ResetSettings();
+    void SE_NoiseExit();
+    void SE_QuietExit();
+    void SE_LineJumpExit();
+    void SE_ColorThresExit();
+    void SE_SpaceBarExit();
+
+    void done(int result) override;
+
+private:
+    AdvancedBarcodeSettings m_accepted;
+    std::int32_t m_shownSkew = 0;
 };
