@@ -131,6 +131,9 @@ void Tfmain::SpeedButton7Click()
 
 void Tfmain::ImageEnVect1NewObject(int hobj)
 {
+    // An edit still held by the area panel belongs to the area selected
+    // until now; the new area is selected below.
+    StorePendingAreaPanelEdit();
     if (areaCount() >= MaxAreaCount) {
         MessageBoxes::showMessage(TooManyAreasText);
         ScreenCursor::setArrow();
@@ -159,6 +162,9 @@ void Tfmain::ImageEnVect1NewObject(int hobj)
     AddAreaToCombos(name);
     ScreenCursor::setArrow();
     SetAreaControlsEnabled(true);
+    // The new area is the one the user works on next: the list, the view and
+    // the area panel follow it, so that a type chosen now lands in it.
+    selectAreaEntry(item);
 }
 
 void Tfmain::ImageEnVect1ObjectClick(int hobj)

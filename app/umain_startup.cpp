@@ -12,6 +12,7 @@
 #include "U_ELO.h"
 #include "imageview/ImageEnVect.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -86,6 +87,9 @@ void Tfmain::FormShow()
         // back a half-loaded document type over the stored one.
         SpeedButton15->setEnabled(false);
         SpeedButton7->setEnabled(false);
+        // Loading readies the view for drawing boxes; a stalled window must
+        // take no drawing, moving or resizing that nothing could ever save.
+        ImageEnVect1->setMouseMode(MouseMode::None);
         setStartupState(StartupState::Stalled);
         IgnoreException(this, std::current_exception());
     }
@@ -161,9 +165,17 @@ void Tfmain::runStartupFlow()
                 m_database->DS_Einstellungen().close();
             } else {
                 SetAreaControlsEnabled(false);
+                // Without stored areas the mask is checked all the same: else
+                // areas drawn, bound and saved now would end the next start.
+                if (m_elo->CheckMaskName(m_commandLine.MaskName) < 1) {
+                    MessageBoxes::showError(InvalidMaskText);
+                    closeMainWindow();
+                    return;
+                }
             }
             SpeedButton15->setEnabled(true);
             SpeedButton7->setEnabled(true);
+            m_savedSnapshot = definitionSnapshot();
             setStartupState(StartupState::Ready);
         }();
     }
@@ -195,6 +207,11 @@ bool Tfmain::CloseDatabase()
 
 void Tfmain::SpeedButton15Click()
 {
+    saveDefinitions();
+}
+
+bool Tfmain::saveDefinitions()
+{
     // A speed button takes no focus, so no exit handler has stored what the
     // area panel still holds.
     StorePendingAreaPanelEdit();
@@ -207,7 +224,7 @@ void Tfmain::SpeedButton15Click()
         if (!item || !item->field()) {
             MessageBoxes::showMessage(FailedSaveLead +
                                       QStringLiteral("Der Barcode-Bereich %1 hat keine Definition.").arg(i + 1));
-            return;
+            return false;
         }
         areas.append({item->Caption(), item->text(AreaListItem::AreaColumn), *item->field()});
     }
@@ -228,4 +245,66 @@ void Tfmain::SpeedButton15Click()
         MessageBoxes::showInformation(result.boxText());
         break;
     }
+    if (result.Outcome != SaveOutcome::Saved)
+        return false;
+    m_savedSnapshot = definitionSnapshot();
+    return true;
+}
+
+QString Tfmain::definitionSnapshot() const
+{
+    QStringList parts;
+    for (int i = 0; i < areaCount(); ++i) {
+        const AreaListItem *item = areaItem(i);
+        if (!item || !item->field()) {
+            parts << QStringLiteral("-");
+            continue;
+        }
+        const TOCRField &f = *item->field();
+        parts << QStringList{item->Caption(), item->text(AreaListItem::AreaColumn), f.Name, f.BCArea,
+                             QString::number(f.BCType), QString::number(f.BCDirection), QString::number(f.MinLen),
+                             QString::number(f.MaxLen), QString::number(f.Code39StartStop),
+                             QString::number(f.ExtendedC39), QString::number(f.ConvertUPCE),
+                             QString::number(f.Numeric), QString::number(f.OverSampling),
+                             QString::number(f.AllowDuplicate), QString::number(f.Code39Checksum),
+                             QString::number(f.ErrorCorrection), QString::number(f.ShowCheckDig),
+                             QString::number(f.SkewTolerance), f.Pattern.isNull() ? QStringLiteral("null") : f.Pattern,
+                             QString::number(f.NoiseReduction), QString::number(f.QuietZone),
+                             QString::number(f.LineJump), QString::number(f.ColorThreshold),
+                             QString::number(f.MinSpaceBar)}
+                     .join(QChar(0x1f));
+    }
+    parts << QStringLiteral("bindings");
+    for (TAdvTreeComboBox *combo : m_indexFields->combos())
+        parts << QString::number(combo->Selection());
+    return parts.join(QChar(0x1e));
+}
+
+bool Tfmain::hasUnsavedChanges()
+{
+    // A stalled or closing window never offered a save of what it shows.
+    if (m_startupState != StartupState::Ready)
+        return false;
+    StorePendingAreaPanelEdit();
+    return definitionSnapshot() != m_savedSnapshot;
+}
+
+void Tfmain::closeEvent(QCloseEvent *event)
+{
+    if (hasUnsavedChanges()) {
+        switch (MessageBoxes::confirmYesNoCancel(UnsavedChangesText)) {
+        case MessageAnswer::Yes:
+            if (!saveDefinitions()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case MessageAnswer::No:
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }

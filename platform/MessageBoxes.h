@@ -16,6 +16,7 @@ enum class MessageKind
     Information,      // caption "Informationen", button "OK"
     ConfirmOkCancel,  // caption "Bestätigen", "OK" (default) and "Abbrechen"
     ConfirmYesNo,     // caption "Bestätigen", "&Ja" and "&Nein" (default)
+    ConfirmYesNoCancel, // caption "Bestätigen", "&Ja" (default), "&Nein" and "Abbrechen"
 };
 
 enum class MessageAnswer
@@ -34,6 +35,7 @@ struct ShownMessage
     QString text;
     QStringList buttons;
     QString defaultButton;
+    QString detail; // shown behind the box's "Details" button; empty: none
 };
 
 class MessageBoxes
@@ -45,11 +47,16 @@ public:
 
     static void showMessage(const QString &text);
     static void showError(const QString &text);
+    // An error box whose detail names the cause (the driver's message, the
+    // path or name that failed).
+    static void showError(const QString &text, const QString &detail);
     static void showInformation(const QString &text);
     // The answer is Ok, Cancel or Closed.
     static MessageAnswer confirmOkCancel(const QString &text);
     // The answer is Yes, No or Closed.
     static MessageAnswer confirmYesNo(const QString &text);
+    // The answer is Yes, No, Cancel or Closed (Escape).
+    static MessageAnswer confirmYesNoCancel(const QString &text);
 
     // What the box of a kind would look like; the hook receives exactly this.
     static ShownMessage describe(MessageKind kind, const QString &text);
@@ -59,6 +66,6 @@ public:
     static void setHook(Hook hook);
 
 private:
-    static MessageAnswer show(MessageKind kind, const QString &text);
+    static MessageAnswer show(MessageKind kind, const QString &text, const QString &detail = {});
     static MessageAnswer runModal(const ShownMessage &message);
 };

@@ -40,6 +40,17 @@ protected:
         EXPECT_FALSE(w.SpeedButton15->isEnabled());
         EXPECT_FALSE(w.SpeedButton7->isEnabled());
         EXPECT_FALSE(w.SB_Bearbeite->isEnabled());
+        // Nothing can be drawn or moved on the page either.
+        EXPECT_EQ(w.ImageEnVect1->mouseMode(), MouseMode::None);
+        if (w.ImageEnVect1->hasImage()) {
+            const int objects = w.ImageEnVect1->objectCount();
+            QWidget *vp = w.ImageEnVect1->viewport();
+            QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseMove(vp, QPoint(60, 60));
+            QTest::mouseMove(vp, QPoint(120, 120));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(120, 120));
+            EXPECT_EQ(w.ImageEnVect1->objectCount(), objects);
+        }
     }
 
     bool areaControlsEnabled() const
@@ -132,10 +143,24 @@ TEST_F(Startup, CancelWhileWaitingForEloTouchesNothingAndCloses)
     }
 }
 
-TEST_F(Startup, NoStoredAreasShowsFieldsOnlyAndLeavesTheMaskUnchecked)
+TEST_F(Startup, NoStoredAreasWithAnUnknownMaskIsRefusedAsWithStoredAreas)
 {
-    // The mask ELO does not know goes unreported when nothing is stored.
-    Tfmain &w = start({QStringLiteral("/MUnbekannt"), QStringLiteral("/C") + dbPath, QStringLiteral("/D5")});
+    // Else areas drawn, bound and saved now would end the next start.
+    for (const QString &mask : {QStringLiteral("/MUnbekannt"), QStringLiteral("/M")}) {
+        boxes.clear();
+        Tfmain &w = start({mask, QStringLiteral("/C") + dbPath, QStringLiteral("/D5")});
+        EXPECT_EQ(w.areaCount(), 0);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Error);
+        EXPECT_EQ(boxes.shown()[0].text, "Keine gültige Ablagemaske!");
+        EXPECT_EQ(w.startupState(), State::Closing);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(Startup, NoStoredAreasShowsFieldsOnly)
+{
+    Tfmain &w = start(standardArguments());
     EXPECT_TRUE(boxes.shown().isEmpty());
     ASSERT_EQ(w.startupState(), State::Ready);
     EXPECT_TRUE(w.isVisible());
@@ -147,9 +172,6 @@ TEST_F(Startup, NoStoredAreasShowsFieldsOnlyAndLeavesTheMaskUnchecked)
     EXPECT_TRUE(w.SpeedButton7->isEnabled());
     EXPECT_FALSE(w.SB_Bearbeite->isEnabled());
     EXPECT_FALSE(areaControlsEnabled());
-    // "Unbekannt" has no fields: only the header row, and no combo.
-    EXPECT_EQ(w.StringGrid_ELOAblagemaske->RowCount(), 1);
-    EXPECT_EQ(w.indexFieldCombo(0), nullptr);
 }
 
 TEST_F(Startup, NoStoredAreasGridHasNamesWithoutHeaderAndPlaceholderCombos)
