@@ -229,8 +229,10 @@ bool Tfmain::saveDefinitions()
         areas.append({item->Caption(), item->text(AreaListItem::AreaColumn), *item->field()});
     }
     QList<SaveCombo> combos;
-    for (TAdvTreeComboBox *combo : m_indexFields->combos())
-        combos.append({combo->objectName(), AreaNumberOf(combo)});
+    const QList<TAdvTreeComboBox *> fieldCombos = m_indexFields->combos();
+    for (int k = 0; k < fieldCombos.size(); ++k)
+        combos.append({fieldCombos[k]->objectName(), AreaNumberOf(fieldCombos[k]),
+                       StringGrid_ELOAblagemaske->Cells(0, k + 1)});
 
     const SaveResult result =
         SaveDefinitions(*m_database, LB_ConnectionString->text(), LB_DocID->text(), areas, combos);
@@ -242,7 +244,12 @@ bool Tfmain::saveDefinitions()
         MessageBoxes::showMessage(result.boxText());
         break;
     case SaveOutcome::Saved:
-        MessageBoxes::showInformation(result.boxText());
+        // The areas are stored; bindings without a row to live in are not,
+        // and the user must hear which.
+        if (result.LostBindings.isEmpty())
+            MessageBoxes::showInformation(result.boxText());
+        else
+            MessageBoxes::showMessage(result.boxText());
         break;
     }
     if (result.Outcome != SaveOutcome::Saved)

@@ -4,6 +4,7 @@
 #include "SqlText.h"
 #include "StrictInt.h"
 
+#include <QSet>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -16,6 +17,10 @@ QString SaveResult::boxText() const
     case SaveOutcome::Failed:
         return FailedSaveLead + ErrorText;
     case SaveOutcome::Saved:
+        if (!LostBindings.isEmpty())
+            return QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert, aber die Zuordnung der "
+                                  "Indexfelder %1 konnte nicht gespeichert werden, %2.")
+                .arg(LostBindings.join(QStringLiteral(", ")), LostBindingsReason);
         return SavedText;
     }
     return {};
@@ -66,6 +71,48 @@ std::int32_t rowNoOf(const SaveCombo &combo)
     return strictToInt32(combo.ComponentName.mid(underscore + 1, 3)) + 1;
 }
 
+QString fieldNameOf(const SaveCombo &combo)
+{
+    return QLatin1Char('"')
+           + (combo.FieldName.isEmpty() ? QStringLiteral("Feld %1").arg(rowNoOf(combo)) : combo.FieldName)
+           + QLatin1Char('"');
+}
+
+// The bound index fields whose UPDATE found no row: the host keeps the
+// bindings in MaskLines and finds them only through the document type's
+// Maske row.
+void findLostBindings(ReadingDataSet &data, const QString &d, const QList<SaveCombo> &combos, SaveResult &result)
+{
+    QList<const SaveCombo *> bound;
+    for (const SaveCombo &combo : combos)
+        if (combo.AreaNumber > 0)
+            bound << &combo;
+    if (bound.isEmpty())
+        return;
+    data.setCommandText(QStringLiteral("SELECT DocID FROM Maske WHERE DocID = ") + d);
+    data.open();
+    const bool hasMask = !data.eof();
+    data.close();
+    if (!hasMask) {
+        for (const SaveCombo *combo : bound)
+            result.LostBindings << fieldNameOf(*combo);
+        result.LostBindingsReason = QStringLiteral("weil für den Dokumenttyp %1 keine Zeile in Maske steht").arg(d);
+        return;
+    }
+    data.setCommandText(QStringLiteral("SELECT RowNo FROM MaskLines WHERE DocID = ") + d);
+    data.open();
+    QSet<std::int32_t> rows;
+    for (; !data.eof(); data.next())
+        rows.insert(data.asInteger(QStringLiteral("RowNo")));
+    data.close();
+    for (const SaveCombo *combo : bound)
+        if (!rows.contains(rowNoOf(*combo)))
+            result.LostBindings << fieldNameOf(*combo);
+    if (!result.LostBindings.isEmpty())
+        result.LostBindingsReason =
+            QStringLiteral("weil für den Dokumenttyp %1 keine Zeile in MaskLines steht").arg(d);
+}
+
 void writeDefinitions(DefinitionDatabase &database, const QString &d, const QList<SaveArea> &areas,
                       const QList<SaveCombo> &combos)
 {
@@ -108,9 +155,9 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
 {
     database.CloseDatabase();
     if (!database.OpenDatabase(connectionString))
-        return {SaveOutcome::OpenFailed, {}};
+        return {SaveOutcome::OpenFailed, {}, {}, {}};
     if (docIdText.isEmpty())
-        return {SaveOutcome::OpenFailed, {}};
+        return {SaveOutcome::OpenFailed, {}, {}, {}};
 
     QString error;
     try {
@@ -122,9 +169,11 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
             throw AppError(QStringLiteral("Zu viele Barcode-Bereiche"));
         database.beginTransaction();
         writeDefinitions(database, docIdText, areas, combos);
+        SaveResult saved{SaveOutcome::Saved, {}, {}, {}};
+        findLostBindings(database.DS_Einstellungen(), docIdText, combos, saved);
         database.commitTransaction();
         database.CloseDatabase();
-        return {SaveOutcome::Saved, {}};
+        return saved;
     } catch (const AppError &e) {
         error = e.message();
     } catch (const std::exception &e) {
@@ -133,5 +182,5 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
         error = QStringLiteral("Unbekannter Fehler");
     }
     database.rollbackTransaction();
-    return {SaveOutcome::Failed, error};
+    return {SaveOutcome::Failed, error, {}, {}};
 }
