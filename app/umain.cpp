@@ -330,7 +330,9 @@ void Tfmain::FormResize()
     TStringGrid *grid = StringGrid_ELOAblagemaske;
     const int before = grid->ColWidths(1);
     grid->updateScrollBars();
-    grid->setColWidths(1, grid->showsVerticalScrollBar() ? 134 : 151);
+    // Decided from the rows, not from the bar itself: Qt shows an as-needed
+    // bar only in a queued pass, which at start-up comes after this one.
+    grid->setColWidths(1, grid->needsVerticalScrollBar() ? 134 : 151);
     if (grid->ColWidths(1) != before)
         FitIndexFieldCombos();
 }

@@ -338,3 +338,32 @@ TEST_F(Startup, FormShowRunsOnceOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Forty index fields do not fit the grid at any window size: the grid shows
+// its scroll bar, and the second column and the combos make room for it.
+TEST_F(Startup, AMaskWithManyFieldsFitsTheGridToItsScrollBarAtOnce)
+{
+    QStringList fields;
+    for (int i = 1; i <= 40; ++i)
+        fields << QStringLiteral("Feld %1").arg(i);
+    QJsonObject mask{{"name", MaskName}, {"number", 12}, {"fields", QJsonArray::fromStringList(fields)}};
+    const QJsonObject state{{"ready", true},
+                            {"postbox", QJsonArray{QJsonObject{{"file", pagePath}, {"selected", true}}}},
+                            {"masks", QJsonArray{mask}}};
+    platform.write(QStringLiteral("elo-client.json"), QJsonDocument(state).toJson());
+    Tfmain &w = start(standardArguments());
+    ASSERT_EQ(w.startupState(), State::Ready);
+    TStringGrid *grid = w.StringGrid_ELOAblagemaske;
+    EXPECT_TRUE(grid->showsVerticalScrollBar());
+    EXPECT_EQ(grid->ColWidths(1), 134);
+    for (int k = 0; k < 40; ++k) {
+        TAdvTreeComboBox *combo = w.indexFieldCombo(k);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->width(), 136) << k;
+        EXPECT_LE(combo->x() + combo->width(), grid->viewport()->width() + 2) << k;
+    }
+}
+
+} // namespace
