@@ -133,6 +133,7 @@ TEST(OpenDatabase, RefusesASqliteFileWithoutTheCascadeFromDocumentsToAreas)
         DefinitionDatabase db;
         EXPECT_EQ(db.OpenDatabase(host.connectionString()), c.opens);
         EXPECT_EQ(db.isOpen(), c.opens);
+        EXPECT_EQ(db.openFailureReason().contains("ON DELETE CASCADE"), !c.opens) << db.openFailureReason().toStdString();
     }
 }
 
