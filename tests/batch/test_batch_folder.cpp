@@ -291,6 +291,8 @@ TEST_F(BatchFolder, ProgramsThatCannotStartSayWhyAndEndWithTwo)
         {{db, QStringLiteral("/D99"), pages}, QStringLiteral("Für die Dokumentart 99 sind keine Barcode-Bereiche")},
         {{QStringLiteral("/C") + path(QStringLiteral("fehlt.db")), QStringLiteral("/D5"), pages},
          QStringLiteral("Die Datenbank konnte nicht geöffnet werden!")},
+        {{QStringLiteral("/Cpostgresql://batch:geheim@127.0.0.1:1/tessalon"), QStringLiteral("/D5"), pages},
+         QStringLiteral("Die Datenbank konnte nicht geöffnet werden! ")},
         {{db, QStringLiteral("/D5"), path(QStringLiteral("leer"))}, QStringLiteral("Es wurde keine Bilddatei gefunden")},
         {{db, QStringLiteral("/D5"), path(QStringLiteral("gibt-es-nicht"))}, QStringLiteral("existiert nicht")},
         {{db, QStringLiteral("/D5"), QStringLiteral("--shard"), QStringLiteral("4/3"), pages},
@@ -313,6 +315,7 @@ TEST_F(BatchFolder, ProgramsThatCannotStartSayWhyAndEndWithTwo)
         EXPECT_TRUE(r.Err.startsWith(QStringLiteral("barcode-batch: ")) && r.Err.contains(c.message))
             << qPrintable(r.Err);
         EXPECT_TRUE(r.Out.isEmpty());
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("geheim")));
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("m.json"))));
 }
