@@ -155,6 +155,10 @@ void Tfmain::composeToolBar()
     connect(SpeedButton17, &QToolButton::clicked, this, &Tfmain::SpeedButton17Click);
     connect(SpeedButton18, &QToolButton::clicked, this, &Tfmain::SpeedButton18Click);
     connect(Bt_Schliessen, &QPushButton::clicked, this, &Tfmain::Bt_SchliessenClick);
+    SB_DetectAll->setToolTip(QStringLiteral("Alle Barcodes der Seite lesen und auf der Seite mit Daten und Typ "
+                                            "markieren; ersetzt die Marken des letzten Laufs."));
+    Bt_Schliessen->setToolTip(QStringLiteral("Das Programm beenden; fragt vorher, wenn Änderungen noch nicht "
+                                             "gespeichert sind."));
 }
 
 void Tfmain::composeRightPanel()
@@ -255,6 +259,28 @@ void Tfmain::composeRightPanel()
     StringGrid_ELOAblagemaske->setColCount(2);
     StringGrid_ELOAblagemaske->setRowCount(2);
     AlignLayout::setAlign(StringGrid_ELOAblagemaske, TAlign::Client);
+
+    const std::pair<QWidget *, const char *> tips[] = {
+        {ListView1, "Die Barcode-Bereiche mit Namen und Lage in Tausendsteln der Seite; ein Klick wählt einen "
+                    "Bereich, auf der Seite und im Feld darunter."},
+        {Bt_OCRStarten, "Die Barcodes im gewählten Bereich mit seinen Einstellungen lesen; findet es nichts, "
+                        "steht darunter, warum."},
+        {Bt_OCRAssistent, "Die weiteren Leseeinstellungen des gewählten Bereichs."},
+        {CB_BCType, "Der Barcodetyp, den der Bereich liest. Standard: Code39."},
+        {CB_BCDirection, "Die Leserichtung des Codes auf der Seite. Standard: Left -> Right."},
+        {SE_BCMinWidth, "Die Mindestlänge der gelesenen Daten, 1 bis 9999. Standard: 2."},
+        {SE_BCMaxWidth, "Die Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: 999."},
+        {ScBox_ErkannterText, "Was „Detection“ im Bereich gelesen hat (Daten und Lage in Tausendsteln der Seite), "
+                              "oder warum nichts."},
+        {StringGrid_ELOAblagemaske, "Jedem Indexfeld der Ablagemaske den Barcode-Bereich zuordnen, aus dem es "
+                                    "gefüllt wird."},
+    };
+    for (const auto &[control, tip] : tips)
+        control->setToolTip(QString::fromUtf8(tip));
+    L_BCType->setToolTip(CB_BCType->toolTip());
+    L_BCDirection->setToolTip(CB_BCDirection->toolTip());
+    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. "
+                                          "Standard: 2 und 999."));
 }
 
 void Tfmain::composeImageView()
@@ -270,6 +296,8 @@ void Tfmain::composeImageView()
     ImageEnVect1->setPalette(p);
     ImageEnVect1->viewport()->setPalette(p);
     ImageEnVect1->setCursor(Qt::ArrowCursor);
+    ImageEnVect1->setToolTip(QStringLiteral("Die Beispielseite: „Neuer Barcodebereich“, dann einen Rahmen ziehen; "
+                                            "ein Klick auf einen Rahmen wählt seinen Bereich."));
     AlignLayout::setAlign(ImageEnVect1, TAlign::Client);
 
     LB_DocID = label(ImageEnVect1, "LB_DocID", QStringLiteral("LB_DocID"), 8, 8);

@@ -252,6 +252,8 @@ private:
 
     // --- recognition (umain_recognition.cpp) ---------------------------------------
     void showRecognisedText(const QString &text);
+    // The marks of the last "Barcodes erkennen"; the next run replaces them.
+    QList<int> m_markHandles;
 private:
     // --- start-up flow and saving (umain_startup.cpp) ---
     void formShowOnceOnScreen(int triesLeft);

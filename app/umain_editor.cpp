@@ -159,6 +159,7 @@ void Tfmain::ImageEnVect1NewObject(int hobj)
     field.BCArea = areaText;
     item->setText(AreaListItem::PatternColumn, QString());
 
+    ImageEnVect1->setObjectCaption(hobj, name);
     AddAreaToCombos(name);
     ScreenCursor::setArrow();
     SetAreaControlsEnabled(true);
@@ -201,8 +202,11 @@ void Tfmain::ImageEnVect1ObjectMoveResize(int hobj, int, int, int)
 
 void Tfmain::ListView1SelectItem(QTreeWidgetItem *, bool Selected)
 {
-    if (Selected)
-        ListView1Click();
+    if (!Selected)
+        return;
+    // What "Detection" read belongs to the area it was run on.
+    showRecognisedText(QString());
+    ListView1Click();
 }
 
 void Tfmain::ListView1Click()
@@ -289,8 +293,10 @@ void Tfmain::SB_BearbeiteClick()
     }
     RenameAreaInCombos(ListView1->indexOfTopLevelItem(item), name);
     item->setCaption(name);
-    if (item->field())
+    if (item->field()) {
         item->field()->Name = name;
+        ImageEnVect1->setObjectCaption(item->field()->ObjectHandle, name);
+    }
     Form1->Edit1->clear();
 }
 

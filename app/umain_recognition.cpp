@@ -51,9 +51,13 @@ void Tfmain::SB_DetectAllClick()
     const std::optional<QString> error = CaptureError([this] {
         ReaderSession session(ReaderSession::ScanRect::None);
         RecognitionProgress progress(FR_OCRerkennung, this);
+        // A new run shows the page as it reads now, not on top of the last one.
+        for (int h : std::as_const(m_markHandles))
+            ImageEnVect1->removeObject(h);
+        m_markHandles.clear();
         RecognisePage(
             session, LB_NameDatei->text(), [this](const QString &text) { showRecognisedText(text); },
-            [this](const FoundBarcode &barcode) { AddBarcodeMarks(*ImageEnVect1, barcode); });
+            [this](const FoundBarcode &barcode) { m_markHandles << AddBarcodeMarks(*ImageEnVect1, barcode); });
     });
     if (!ListView1->selectedItems().isEmpty())
         ListView1Click();

@@ -1,11 +1,14 @@
 // The start-up flow of the main window and the "Speichern" command.
 #include "umain.h"
 
+#include "AppError.h"
 #include "AreaListItem.h"
 #include "AreaListSink.h"
 #include "DefinitionDatabase.h"
 #include "DefinitionLoading.h"
+#include "ConnectionString.h"
 #include "MessageBoxes.h"
+#include "PasswordMask.h"
 #include "SaveDefinitions.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
@@ -13,6 +16,7 @@
 #include "imageview/ImageEnVect.h"
 
 #include <QCloseEvent>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +33,22 @@ const QString EloNotReadyText = QStringLiteral("Bitte starten Sie ELO und melden
 const QString EmptyPostBoxText = QStringLiteral("Kein Dokument in der Postbox vorhanden!");
 const QString DatabaseFailedText = QStringLiteral("Die Datenbank konnte nicht geöffnet werden!");
 const QString InvalidMaskText = QStringLiteral("Keine gültige Ablagemaske!");
+
+QString unknownMaskDetail(const QString &mask)
+{
+    if (mask.isEmpty())
+        return QStringLiteral("Keine Ablagemaske angegeben (/M fehlt oder ist leer).");
+    return QStringLiteral("Ablagemaske \"%1\" ist dem Archiv-Client nicht bekannt.").arg(mask);
+}
+
+// A failure that ends the start: its box with the cause as detail, and the
+// same on standard error for whoever started the tool.
+void showStartupError(const QString &text, const QString &detail)
+{
+    const QString masked = maskPasswords(detail);
+    std::fprintf(stderr, "%s\n", qPrintable(text + QLatin1Char(' ') + QString(masked).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    MessageBoxes::showError(text, masked);
+}
 
 } // namespace
 
@@ -91,6 +111,12 @@ void Tfmain::FormShow()
         // take no drawing, moving or resizing that nothing could ever save.
         ImageEnVect1->setMouseMode(MouseMode::None);
         setStartupState(StartupState::Stalled);
+        try {
+            throw;
+        } catch (const AppError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Start angehalten: ") + maskPasswords(e.message())));
+        } catch (...) {
+        }
         IgnoreException(this, std::current_exception());
     }
 }
@@ -118,7 +144,12 @@ void Tfmain::runStartupFlow()
             }
             ReadCommandLine();
             if (!OpenDatabase()) {
-                MessageBoxes::showError(DatabaseFailedText);
+                const auto connection = ConnectionString::parse(LB_ConnectionString->text());
+                QString detail = connection ? QStringLiteral("Datenbank: %1").arg(connection->DataSource)
+                                            : QStringLiteral("Keine Datenbank angegeben (/C fehlt).");
+                if (!m_database->openFailureReason().isEmpty())
+                    detail += QLatin1Char('\n') + m_database->openFailureReason();
+                showStartupError(DatabaseFailedText, detail);
                 closeMainWindow();
                 return;
             }
@@ -151,7 +182,7 @@ void Tfmain::runStartupFlow()
                 m_database->DS_Einstellungen().close();
                 ListView1->setCurrentItem(ListView1->topLevelItem(0));
                 if (m_elo->CheckMaskName(m_commandLine.MaskName) < 1) {
-                    MessageBoxes::showError(InvalidMaskText);
+                    showStartupError(InvalidMaskText, unknownMaskDetail(m_commandLine.MaskName));
                     closeMainWindow();
                     return;
                 }
@@ -168,7 +199,7 @@ void Tfmain::runStartupFlow()
                 // Without stored areas the mask is checked all the same: else
                 // areas drawn, bound and saved now would end the next start.
                 if (m_elo->CheckMaskName(m_commandLine.MaskName) < 1) {
-                    MessageBoxes::showError(InvalidMaskText);
+                    showStartupError(InvalidMaskText, unknownMaskDetail(m_commandLine.MaskName));
                     closeMainWindow();
                     return;
                 }

@@ -7,6 +7,7 @@
 #include "QuarterTurn.h"
 #include "WangAnnotations.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -483,6 +484,12 @@ void TImageEnVect::paintEvent(QPaintEvent *)
             paintObject(p, o, m_selected.contains(h));
     }
     p.setClipping(false);
+    // Captions last, over every box, and not cut at the page's edge.
+    const QHash<int, QRect> captions = captionRects();
+    for (int h : std::as_const(m_order)) {
+        if (const auto it = captions.constFind(h); it != captions.cend())
+            paintCaption(p, m_objects.constFind(h).value(), it.value());
+    }
 
     if (m_drag && m_drag->started && (m_drag->kind == Drag::Kind::Draw || m_drag->kind == Drag::Kind::Band)) {
         QRectF band;
@@ -570,6 +577,112 @@ void TImageEnVect::paintObject(QPainter &p, const VectorObject &o, bool selected
         }
         p.restore();
     }
+}
+
+namespace {
+QFont captionFont()
+{
+    QFont font;
+    font.setPixelSize(TImageEnVect::CaptionPixelSize);
+    return font;
+}
+constexpr int CaptionPadX = 3, CaptionPadY = 1;
+} // namespace
+
+QStringList TImageEnVect::captionLines(const VectorObject &o) const
+{
+    QString text = o.caption;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.size() > CaptionMaxChars)
+            line = line.left(CaptionMaxChars - 1) + QChar(0x2026);
+    return lines;
+}
+
+QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &placed) const
+{
+    if (o.caption.isEmpty() || !hasImage())
+        return {};
+    const QRect vp = viewport()->rect();
+    const QRect box = imageToView(o.rect).toAlignedRect();
+    if (!box.intersects(vp))
+        return {};
+    const QFontMetrics fm(captionFont());
+    int width = 0;
+    const QStringList lines = captionLines(o);
+    for (const QString &line : lines)
+        width = std::max(width, fm.horizontalAdvance(line));
+    const QSize size(width + 2 * CaptionPadX + 2, int(lines.size()) * fm.height() + 2 * CaptionPadY + 2);
+    // Above the box; below it where the view ends above; inside it at the
+    // top where neither has room. Never cut at the view's sides.
+    QPoint at(box.left(), box.top() - size.height() - 1);
+    if (at.y() < vp.top())
+        at.setY(box.bottom() + 2);
+    if (at.y() + size.height() > vp.bottom() + 1)
+        at.setY(std::max(vp.top(), box.top()));
+    at.setX(std::clamp(at.x(), vp.left(), std::max(vp.left(), vp.right() + 1 - size.width())));
+    QRect r(at, size);
+    // Codes close together at a small zoom: a caption moves down below the
+    // one it would cover, as long as the view has room.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &other : placed) {
+            if (r.intersects(other) && other.bottom() + 1 + r.height() <= vp.bottom() + 1) {
+                r.moveTop(other.bottom() + 1);
+                moved = true;
+            }
+        }
+    }
+    return r;
+}
+
+QHash<int, QRect> TImageEnVect::captionRects() const
+{
+    QHash<int, QRect> rects;
+    QList<QRect> placed;
+    for (int h : m_order) {
+        const VectorObject &o = m_objects.constFind(h).value();
+        if (!o.visible)
+            continue;
+        const QRect r = captionRectFor(o, placed);
+        if (r.isEmpty())
+            continue;
+        rects.insert(h, r);
+        placed << r;
+    }
+    return rects;
+}
+
+QRect TImageEnVect::captionRect(int hobj) const
+{
+    return captionRects().value(hobj);
+}
+
+void TImageEnVect::setObjectCaption(int hobj, const QString &caption)
+{
+    const auto it = m_objects.find(hobj);
+    if (it == m_objects.end())
+        return;
+    it.value().caption = caption;
+    viewport()->update();
+}
+
+void TImageEnVect::paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const
+{
+    p.save();
+    p.setPen(QPen(o.captionColor.darker(300), 1));
+    p.setBrush(o.captionColor);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setFont(captionFont());
+    p.setPen(Qt::black);
+    const QFontMetrics fm(p.font());
+    int y = r.top() + 1 + CaptionPadY + fm.ascent();
+    for (const QString &line : captionLines(o)) {
+        p.drawText(r.left() + 1 + CaptionPadX, y, line);
+        y += fm.height();
+    }
+    p.restore();
 }
 
 QList<QRectF> TImageEnVect::gripRects(const VectorObject &o) const

@@ -35,6 +35,9 @@ TEST_F(Areas, DrawingTheFirstAreaMakesEntryDefinitionTextAndComboNodes)
     EXPECT_EQ(entry(0)->text(AreaListItem::PatternColumn), "");
     EXPECT_TRUE(view()->hasObject(field(0).ObjectHandle));
     EXPECT_EQ(view()->object(field(0).ObjectHandle).brushColor, QColor(255, 255, 0));
+    // The name stands beside the box.
+    EXPECT_EQ(view()->object(field(0).ObjectHandle).caption, "1 Barcode-Bereich");
+    EXPECT_FALSE(view()->captionRect(field(0).ObjectHandle).isEmpty());
     EXPECT_TRUE(view()->object(field(0).ObjectHandle).highlight);
     EXPECT_EQ(field(0).BCType, 1);
     EXPECT_EQ(field(0).MaxLen, 999);

@@ -79,6 +79,27 @@ TEST_F(Startup, NoArgumentsCannotOpenTheDatabaseAndCloses)
     EXPECT_EQ(w.LB_ConnectionString->text(), "LB_ConnectionString");
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.SpeedButton15->isEnabled());
+    EXPECT_EQ(boxes.shown()[0].detail, "Keine Datenbank angegeben (/C fehlt).");
+}
+
+TEST_F(Startup, ADatabaseThatFailsToOpenIsNamedInTheDetailWithItsPasswordMasked)
+{
+    const QString missing = QDir(work.path()).filePath(QStringLiteral("fehlt.db"));
+    const QString server = QStringLiteral("postgresql://anna:geheim@127.0.0.1:1/tessalon");
+    const struct
+    {
+        QString source;
+        QString shown;
+    } cases[] = {{missing, missing}, {server, QStringLiteral("postgresql://anna:*****@127.0.0.1:1/tessalon")}};
+    for (const auto &c : cases) {
+        boxes.clear();
+        start({QStringLiteral("/M") + MaskName, QStringLiteral("/C") + c.source, QStringLiteral("/D5")});
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, "Die Datenbank konnte nicht geöffnet werden!");
+        const QString detail = boxes.shown()[0].detail;
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("Datenbank: ") + c.shown)) << detail.toStdString();
+        EXPECT_FALSE(detail.contains(QStringLiteral("geheim"))) << detail.toStdString();
+    }
 }
 
 TEST_F(Startup, EmptyPostBoxIsReportedAndCloses)
@@ -153,6 +174,8 @@ TEST_F(Startup, NoStoredAreasWithAnUnknownMaskIsRefusedAsWithStoredAreas)
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Error);
         EXPECT_EQ(boxes.shown()[0].text, "Keine gültige Ablagemaske!");
+        EXPECT_EQ(boxes.shown()[0].detail, mask == "/M" ? "Keine Ablagemaske angegeben (/M fehlt oder ist leer)."
+                                                        : "Ablagemaske \"Unbekannt\" ist dem Archiv-Client nicht bekannt.");
         EXPECT_EQ(w.startupState(), State::Closing);
         EXPECT_FALSE(w.isVisible());
     }
@@ -215,6 +238,7 @@ TEST_F(Startup, StoredAreasWithBindingsAreListedBoxedAndBound)
         EXPECT_TRUE(o.highlight);
         EXPECT_EQ(o.brushColor, QColor(255, 255, 0));
         EXPECT_EQ(o.brushStyle, BrushStyle::Solid);
+        EXPECT_EQ(o.caption, names[i]);
         const TAreaRect r = AreaTextToRect(texts[i], PageWidth, PageHeight);
         EXPECT_EQ(w.ImageEnVect1->objectRect(h), r);
     }
