@@ -681,14 +681,14 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
         add(zxingPass(ImageFilters::rescale(grey, 0.5), mask, s, QTransform::fromScale(2, 2), false));
     if (s.UseOverSampling && qint64(grey.width()) * grey.height() <= 12'000'000)
         add(zxingPass(ImageFilters::rescale(grey, 2.0), mask, s, QTransform::fromScale(0.5, 0.5), false));
-    // Tilted linear codes: passes turned in steps of the skew list, each
+    // Tilted codes, PDF417 included: passes turned in steps of the skew list, each
     // covering about four degrees either side.
     const int steps = std::clamp(s.SkewTolerance, 0, 5);
     for (int k = 1; k <= steps; ++k) {
         for (int sign : {1, -1}) {
             QTransform back;
             const QImage turned = rotated(grey, sign * 8.0 * k, &back);
-            add(zxingPass(turned, mask, s, back, true));
+            add(zxingPass(turned, mask, s, back, false));
         }
     }
     // Our own decoders read rows and columns; tilted codes are read on the
