@@ -12,6 +12,7 @@ BCE_BUILD_PACKAGES=(
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
   parallel
+  zbar-tools
 )
 # What showing the tool on a screen needs in addition.
 BCE_DEMO_PACKAGES=(xvfb openbox imagemagick xdotool xauth)
