@@ -3,7 +3,8 @@
 
 BCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What building and testing need, from Debian's packages only.
+# What building and testing need, from Debian's packages only (scdoc renders
+# the manual pages; dpkg-dev, file and lintian make and check the package).
 BCE_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
@@ -13,6 +14,7 @@ BCE_BUILD_PACKAGES=(
   sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
   parallel
   zbar-tools
+  scdoc dpkg-dev file lintian
 )
 # What showing the tool on a screen needs in addition.
 BCE_DEMO_PACKAGES=(xvfb openbox imagemagick xdotool xauth)
