@@ -42,6 +42,8 @@ check_programs() {
   [ "$out" = "barcode-scan $version" ] || fail "barcode-scan --version printed '$out'"
   out=$(run "$bin/barcode-erweiterung" --version) || fail "barcode-erweiterung --version failed"
   [ "$out" = "barcode-erweiterung $version" ] || fail "barcode-erweiterung --version printed '$out'"
+  out=$(run "$bin/barcode-batch" --version) || fail "barcode-batch --version failed"
+  [ "$out" = "barcode-batch $version" ] || fail "barcode-batch --version printed '$out'"
   run "$bin/barcode-scan" --help | grep -q -- '--version' || fail "barcode-scan --help does not name --version"
 
   # A real scan goes through the helper, which only the installed copy can
@@ -51,6 +53,12 @@ check_programs() {
   local page=$tmp/ws/pages/rechnung-2024-004711.tif
   out=$(run "$bin/barcode-scan" --set BarcodeTypes=64 "$page" 2>&1) || fail "barcode-scan failed: $out"
   printf '%s\n' "$out" | grep -q "	EAN13	4006381333931	" || fail "barcode-scan did not read the EAN-13: $out"
+  # barcode-batch goes through the reader component, the demo's stored areas
+  # and the installed helper.
+  out=$(run "$bin/barcode-batch" "/C$tmp/ws/host.db" /D5 --csv "$tmp/batch.csv" "$page" 2>&1) ||
+    fail "barcode-batch failed: $out"
+  grep -q ",Rechnungsnummer,.*,read,RE-2024-004711," "$tmp/batch.csv" ||
+    fail "barcode-batch did not read the invoice number: $(cat "$tmp/batch.csv")"
 
   # Without the installed helper the same scan must fail: no other copy
   # (the build's, say) may have answered instead.
@@ -62,10 +70,10 @@ check_programs() {
 }
 
 installed_files=(
-  bin/barcode-erweiterung bin/barcode-scan libexec/barcode-erweiterung/barcode-reader-server
+  bin/barcode-erweiterung bin/barcode-scan bin/barcode-batch libexec/barcode-erweiterung/barcode-reader-server
   share/barcode-erweiterung/host-schema.sql share/barcode-erweiterung/host-schema-postgres.sql
   share/applications/barcode-erweiterung.desktop share/icons/hicolor/scalable/apps/barcode-erweiterung.svg
-  share/man/man1/barcode-erweiterung.1.gz share/man/man1/barcode-scan.1.gz
+  share/man/man1/barcode-erweiterung.1.gz share/man/man1/barcode-scan.1.gz share/man/man1/barcode-batch.1.gz
   share/doc/barcode-erweiterung/README.md share/doc/barcode-erweiterung/copyright
 )
 
