@@ -548,6 +548,25 @@ QList<BarcodeResult> resolveConflicts(std::vector<Reading> &readings)
     return out;
 }
 
+
+// A 3x3 median of a black-and-white image: a pixel is dark when most of its
+// neighbourhood is.
+QImage majority3x3(const QImage &bw)
+{
+    QImage out = bw.copy();
+    const int w = bw.width(), h = bw.height();
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int y = 1; y + 1 < h; ++y) {
+        const uchar *r0 = bw.constScanLine(y - 1), *r1 = bw.constScanLine(y), *r2 = bw.constScanLine(y + 1);
+        for (int x = 0; x < w; ++x)
+            column[static_cast<size_t>(x)] = (r0[x] < 128) + (r1[x] < 128) + (r2[x] < 128);
+        uchar *dst = out.scanLine(y);
+        for (int x = 1; x + 1 < w; ++x)
+            dst[x] = column[static_cast<size_t>(x - 1)] + column[static_cast<size_t>(x)] + column[static_cast<size_t>(x + 1)] >= 5 ? 0 : 255;
+    }
+    return out;
+}
+
 } // namespace
 
 QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidates, const QImage &grey,
@@ -684,24 +703,26 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
     // Tilted codes, PDF417 included: passes turned in steps of the skew list, each
     // covering about four degrees either side.
     const int steps = std::clamp(s.SkewTolerance, 0, 5);
+    // Our own decoders read rows and columns, each of which holds a code
+    // tilted by some degrees; tilted further they are read on the turned
+    // images of 16, 32 and 40 degrees.
+    const bool ownDecoders = mask & (Industrial25 | Patch);
+    const bool zxingTypes = mask & (Code39 | Code128 | Interleaved25 | Codabar | Ean8 | Ean13 | UpcA | UpcE | Pdf417);
+    std::vector<std::pair<QImage, QTransform>> views;
+    if (ownDecoders)
+        views.emplace_back(bw, QTransform());
     for (int k = 1; k <= steps; ++k) {
+        const bool ownView = ownDecoders && (k == 2 || k == 4 || k == 5);
+        if (!zxingTypes && !ownView)
+            continue;
         for (int sign : {1, -1}) {
             QTransform back;
             const QImage turned = rotated(grey, sign * 8.0 * k, &back);
-            add(zxingPass(turned, mask, s, back, false));
-        }
-    }
-    // Our own decoders read rows and columns; tilted codes are read on the
-    // image turned by the same steps as the zxing-cpp passes above.
-    std::vector<std::pair<QImage, QTransform>> views;
-    if (mask & (Industrial25 | Patch)) {
-        views.emplace_back(bw, QTransform());
-        for (int k = 1; k <= steps; ++k)
-            for (int sign : {1, -1}) {
-                QTransform back;
-                const QImage turned = rotated(grey, sign * 8.0 * k, &back);
+            if (zxingTypes)
+                add(zxingPass(turned, mask, s, back, false));
+            if (ownView)
                 views.emplace_back(ImageFilters::binarize(turned, threshold), back);
-            }
+        }
     }
     const auto mapped = [](std::vector<Candidate> list, const QTransform &back) {
         for (Candidate &c : list)
@@ -728,7 +749,7 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
         // Patch bars are far wider than any speck: a median pass costs them nothing.
         // (NoiseReduction has already done it when set.)
         for (const auto &[view, back] : views) {
-            const QImage clean = passes == 0 ? ImageFilters::medianPasses(view, 1) : view;
+            const QImage clean = passes == 0 ? majority3x3(view) : view;
             add(mapped(ScanLineReader::read(clean, decoder, patchOptions), back));
         }
     }
