@@ -1,6 +1,7 @@
 // barcode-batch run as a program over the folder of invoice scans that
 // InvoiceBatchFolder writes: rows, summary, reports, exit codes, a reader
 // that crashes on one file, an interrupted run, and shards joined again.
+#include "BatchHtmlReport.h"
 #include "BatchProcess.h"
 #include "BatchReport.h"
 #include "InvoiceBatchFolder.h"
@@ -260,6 +261,20 @@ TEST_F(BatchFolder, HtmlIsOneGermanFileWithAPicturePerMissAndRefusal)
     EXPECT_TRUE(html.contains(QStringLiteral("kein Code gefunden")));
     EXPECT_TRUE(html.contains(QStringLiteral("08-beschaedigt.tif")));
     EXPECT_EQ(html.count(QStringLiteral("<div class=\"bar\"")), 5);
+    // The damaged file's five error rows are one line.
+    EXPECT_TRUE(html.contains(QStringLiteral("08-beschaedigt.tif</td><td class=\"n\">1</td><td>1, 2, 3, 4, 5</td>")));
+}
+
+TEST_F(BatchFolder, HtmlPicturesAreCappedInNumberAndWidth)
+{
+    const QString html = QString::fromUtf8(BatchHtmlReport(report(path(QStringLiteral("full.json"))), {1, 120}));
+    EXPECT_EQ(html.count(QStringLiteral("src=\"data:image/")), 1);
+    EXPECT_TRUE(html.contains(QStringLiteral("1 weitere nicht gelesene Bereiche ohne Bild")));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("<img [^>]*width=\"(\\d+)\" height=\"(\\d+)\"")).match(html);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_EQ(size.captured(1).toInt(), 120);
+    EXPECT_GT(size.captured(2).toInt(), 10);
 }
 
 TEST_F(BatchFolder, WithoutAFilingMaskTheFieldsAreNamedByTheirRow)
