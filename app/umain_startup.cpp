@@ -146,8 +146,8 @@ void Tfmain::runStartupFlow()
             if (!OpenDatabase()) {
                 const auto connection = ConnectionString::parse(LB_ConnectionString->text());
                 QString detail = connection ? QStringLiteral("Datenbank: %1").arg(connection->DataSource)
-                                            : QStringLiteral("Keine Datenbank angegeben (/C fehlt).");
-                if (!m_database->openFailureReason().isEmpty())
+                                            : QStringLiteral("Keine Datenbank angegeben (/C fehlt oder ist leer).");
+                if (connection && !m_database->openFailureReason().isEmpty())
                     detail += QLatin1Char('\n') + m_database->openFailureReason();
                 showStartupError(DatabaseFailedText, detail);
                 closeMainWindow();

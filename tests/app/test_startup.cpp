@@ -79,7 +79,7 @@ TEST_F(Startup, NoArgumentsCannotOpenTheDatabaseAndCloses)
     EXPECT_EQ(w.LB_ConnectionString->text(), "LB_ConnectionString");
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.SpeedButton15->isEnabled());
-    EXPECT_EQ(boxes.shown()[0].detail, "Keine Datenbank angegeben (/C fehlt).");
+    EXPECT_EQ(boxes.shown()[0].detail, "Keine Datenbank angegeben (/C fehlt oder ist leer).");
 }
 
 TEST_F(Startup, ADatabaseThatFailsToOpenIsNamedInTheDetailWithItsPasswordMasked)

@@ -38,8 +38,9 @@ TEST_F(ToolTips, EveryControlOfTheWindowAndItsDialogsSaysWhatItDoes)
     EXPECT_EQ(controlsWithoutTip(window->F_BarcodeSettings), QStringList());
     // Each row of the settings dialog names its range or its default.
     for (QWidget *w : window->F_BarcodeSettings->findChildren<QWidget *>()) {
-        if (w->objectName().startsWith(QLatin1String("SE_")) || w->objectName().startsWith(QLatin1String("CB_")))
+        if (w->objectName().startsWith(QLatin1String("SE_")) || w->objectName().startsWith(QLatin1String("CB_"))) {
             EXPECT_TRUE(w->toolTip().contains(QLatin1String("Standard:"))) << w->objectName().toStdString();
+        }
     }
 }
 
