@@ -614,26 +614,33 @@ QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &pl
     for (const QString &line : lines)
         width = std::max(width, fm.horizontalAdvance(line));
     const QSize size(width + 2 * CaptionPadX + 2, int(lines.size()) * fm.height() + 2 * CaptionPadY + 2);
-    // Above the box; below it where the view ends above; inside it at the
-    // top where neither has room. Never cut at the view's sides.
-    QPoint at(box.left(), box.top() - size.height() - 1);
-    if (at.y() < vp.top())
-        at.setY(box.bottom() + 2);
-    if (at.y() + size.height() > vp.bottom() + 1)
-        at.setY(std::max(vp.top(), box.top()));
-    at.setX(std::clamp(at.x(), vp.left(), std::max(vp.left(), vp.right() + 1 - size.width())));
-    QRect r(at, size);
-    // Codes close together at a small zoom: a caption moves down below the
-    // one it would cover, as long as the view has room.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const QRect &other : placed) {
-            if (r.intersects(other) && other.bottom() + 1 + r.height() <= vp.bottom() + 1) {
-                r.moveTop(other.bottom() + 1);
-                moved = true;
-            }
-        }
-    }
+    // Outside the box: above it, else below, right or left of it, the first
+    // place that lies in the view and covers no caption placed before. Where
+    // codes crowd at a small zoom, the first place outside the box and in the
+    // view; where there is none, at the box's top, pulled into the view.
+    const QRect above(QPoint(box.left(), box.top() - size.height() - 1), size);
+    const QRect below(QPoint(box.left(), box.bottom() + 2), size);
+    const QRect right(QPoint(box.right() + 2, box.top()), size);
+    const QRect left(QPoint(box.left() - size.width() - 2, box.top()), size);
+    const auto intoView = [&vp](QRect r) {
+        r.moveLeft(std::clamp(r.left(), vp.left(), std::max(vp.left(), vp.right() + 1 - r.width())));
+        return r;
+    };
+    const QRect candidates[] = {intoView(above), intoView(below), right, left};
+    const auto clearOfBox = [&](const QRect &r) { return vp.contains(r) && !r.intersects(box); };
+    const auto clearOfAll = [&](const QRect &r) {
+        return clearOfBox(r)
+               && std::none_of(placed.begin(), placed.end(), [&r](const QRect &p) { return p.intersects(r); });
+    };
+    for (const QRect &r : candidates)
+        if (clearOfAll(r))
+            return r;
+    for (const QRect &r : candidates)
+        if (clearOfBox(r))
+            return r;
+    QRect r = intoView(QRect(QPoint(box.left(), std::max(vp.top(), box.top())), size));
+    if (r.bottom() > vp.bottom())
+        r.moveBottom(vp.bottom());
     return r;
 }
 
