@@ -628,7 +628,11 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
         if (!BarcodePattern::matches(s.Pattern, data))
             continue;
         if (c.linear) {
-            const int zone = std::max(s.QuietZoneSize, c.needsValidation ? 5 : 0);
+            // ZBar's reads rest on verification: a check digit where the type
+            // has one (EAN, UPC, Code 128), else a quiet zone of five elements
+            // at least, whatever QuietZoneSize allows.
+            const bool checked = isEanUpc(c.type) || c.type == Code128;
+            const int zone = std::max(s.QuietZoneSize, c.needsValidation && !checked ? 5 : 0);
             if (zone > 0 && !quietZoneOk(grey, c, std::min(zone, 100)))
                 continue;
             if (c.needsValidation && c.lines < 2)
@@ -680,8 +684,23 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
 QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, const ReaderSettings &s,
                                          const PageFrame &frame)
 {
-    if (image.isNull() || image.width() < 8 || image.height() < 8)
+    if (image.isNull())
         return {};
+    // A strip a few pixels high (or wide) is stretched until the decoders
+    // have lines enough to agree on; positions are taken back to its size.
+    if (image.width() < 16 || image.height() < 16) {
+        const int fx = image.width() < 16 ? (16 + image.width() - 1) / image.width() : 1;
+        const int fy = image.height() < 16 ? (16 + image.height() - 1) / image.height() : 1;
+        const QImage tall = image.scaled(image.width() * fx, image.height() * fy, Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+        QList<BarcodeResult> results = scan(tall, QPoint(0, 0), s, frame);
+        for (BarcodeResult &r : results) {
+            const QRect p = r.Position;
+            r.Position = QRect(QPoint(origin.x() + p.left() / fx, origin.y() + p.top() / fy),
+                               QPoint(origin.x() + p.right() / fx, origin.y() + p.bottom() / fy));
+        }
+        return results;
+    }
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const int passes = std::clamp(s.NoiseReduction, 0, 5);
     if (passes > 0)
