@@ -567,6 +567,26 @@ QImage majority3x3(const QImage &bw)
     return out;
 }
 
+
+// The share of pixels that stand alone against all four neighbours, sampled
+// on every fourth line.
+double specklesShare(const QImage &g)
+{
+    qint64 lone = 0, seen = 0;
+    for (int y = 1; y + 1 < g.height(); y += 4) {
+        const uchar *up = g.constScanLine(y - 1), *row = g.constScanLine(y), *down = g.constScanLine(y + 1);
+        for (int x = 1; x + 1 < g.width(); ++x) {
+            const int v = row[x];
+            const int n[4] = {row[x - 1], row[x + 1], up[x], down[x]};
+            const bool darkAlone = v < 100 && std::all_of(n, n + 4, [](int o) { return o > 155; });
+            const bool lightAlone = v > 155 && std::all_of(n, n + 4, [](int o) { return o < 100; });
+            lone += darkAlone || lightAlone;
+            ++seen;
+        }
+    }
+    return seen ? double(lone) / double(seen) : 0.0;
+}
+
 } // namespace
 
 QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidates, const QImage &grey,
@@ -702,7 +722,11 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
         return results;
     }
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const int passes = std::clamp(s.NoiseReduction, 0, 5);
+    // A page strewn with single-pixel specks (salt and pepper from a dirty
+    // scanner or fax) gets one median pass even where nobody asked for it.
+    const int passes = std::clamp(s.NoiseReduction, 0, 5) > 0 ? std::clamp(s.NoiseReduction, 0, 5)
+                       : specklesShare(grey) > 0.004                ? 1
+                                                                    : 0;
     if (passes > 0)
         grey = ImageFilters::medianPasses(grey, passes);
     grey = ImageFilters::removeThinFeatures(grey, std::clamp(s.MinSpaceBarWidth, 1, 20));
