@@ -146,9 +146,9 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
 {
     database.CloseDatabase();
     if (!database.OpenDatabase(connectionString))
-        return {SaveOutcome::OpenFailed, {}};
+        return {SaveOutcome::OpenFailed, database.openFailureReason()};
     if (docIdText.isEmpty())
-        return {SaveOutcome::OpenFailed, {}};
+        return {SaveOutcome::OpenFailed, QStringLiteral("Es ist kein Dokumenttyp (/D) angegeben.")};
 
     QString error;
     try {

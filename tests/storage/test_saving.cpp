@@ -274,6 +274,8 @@ TEST_P(Saving, FailingToOpenShowsTheErrorBoxAndWritesNothing)
     EXPECT_EQ(result.Outcome, SaveOutcome::OpenFailed);
     EXPECT_EQ(result.boxText(),
               QStringLiteral("Die Datenbank konnte nicht geöffnet werden! Die Daten konnten nicht gespeichert werden."));
+    EXPECT_EQ(result.ErrorText, db.openFailureReason());
+    EXPECT_FALSE(result.ErrorText.isEmpty());
     EXPECT_FALSE(db.isOpen());
     EXPECT_TRUE(statements.isEmpty());
 
