@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -204,6 +205,13 @@ void Tfmain::runStartupFlow()
                     return;
                 }
             }
+            // Several definition sets for one document type come from
+            // elsewhere; the next save merges them, so say so before it.
+            const QString merged = mergedDefinitionSetsText(docId, DefinitionSetsOf(*m_database, docId));
+            if (!merged.isEmpty()) {
+                std::fprintf(stderr, "%s\n", merged.toLocal8Bit().constData());
+                MessageBoxes::showMessage(merged);
+            }
             SpeedButton15->setEnabled(true);
             SpeedButton7->setEnabled(true);
             m_savedSnapshot = definitionSnapshot();
@@ -269,7 +277,7 @@ bool Tfmain::saveDefinitions()
         SaveDefinitions(*m_database, LB_ConnectionString->text(), LB_DocID->text(), areas, combos);
     switch (result.Outcome) {
     case SaveOutcome::OpenFailed:
-        MessageBoxes::showError(result.boxText());
+        MessageBoxes::showError(result.boxText(), maskPasswords(result.ErrorText));
         break;
     case SaveOutcome::Failed:
         MessageBoxes::showMessage(result.boxText());

@@ -36,7 +36,9 @@ enum class SaveOutcome
 struct SaveResult
 {
     SaveOutcome Outcome = SaveOutcome::OpenFailed;
-    QString ErrorText; // the error's own text, for Failed
+    // The error's own text, for Failed; for OpenFailed why opening failed
+    // (openFailureReason, passwords masked), for the box's detail.
+    QString ErrorText;
     // Saved, but these index fields' bindings have no row to live in (the
     // host has no MaskLines row for them, or no Maske row for the document
     // type), and why; the load would never find them.
