@@ -12,6 +12,8 @@ BCE_BUILD_PACKAGES=(
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
 )
+# What the fuzzers need in addition: clang with libFuzzer and its sanitizers.
+BCE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What showing the tool on a screen needs in addition.
 BCE_DEMO_PACKAGES=(xvfb openbox imagemagick xdotool xauth)
 

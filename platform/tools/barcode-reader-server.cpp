@@ -11,11 +11,23 @@
 #include <QFile>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <exception>
 
 int main(int argc, char **argv)
 {
+    // The helper must not outlive the tool that asked: a killed tool would
+    // leave it decoding for up to a minute at gigabytes. The client names
+    // itself, so that a parent that died before this line is noticed too.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    bool parentNamed = false;
+    const qint64 parent = qEnvironmentVariableIntValue("BCE_READER_PARENT_PID", &parentNamed);
+    if (parentNamed && ::getppid() != parent)
+        return 4;
+
     QCoreApplication app(argc, argv);
 
     // Lets the tests check the client's handling of a crash and of a hang.
