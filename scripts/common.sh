@@ -3,14 +3,18 @@
 
 BCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What building and testing need, from Debian's packages only.
+# What building and testing need, from Debian's packages only (scdoc renders
+# the manual pages; dpkg-dev, file and lintian make and check the package).
 BCE_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
-  sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
+  sqlite3 postgresql openssl fonts-dejavu-core fonts-dejavu-extra
+  parallel
+  zbar-tools
+  scdoc dpkg-dev file lintian
 )
 # What the fuzzers need in addition: clang with libFuzzer and its sanitizers.
 BCE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
