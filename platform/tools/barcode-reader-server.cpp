@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sys/prctl.h>
@@ -21,11 +22,12 @@ int main(int argc, char **argv)
 {
     // The helper must not outlive the tool that asked: a killed tool would
     // leave it decoding for up to a minute at gigabytes. The client names
-    // itself, so that a parent that died before this line is noticed too.
+    // itself, so that a caller that died before this line is noticed too
+    // (asked by pid, not as the parent: a wrapper may stand in between).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    bool parentNamed = false;
-    const qint64 parent = qEnvironmentVariableIntValue("BCE_READER_PARENT_PID", &parentNamed);
-    if (parentNamed && ::getppid() != parent)
+    bool callerNamed = false;
+    const int caller = qEnvironmentVariableIntValue("BCE_READER_PARENT_PID", &callerNamed);
+    if (callerNamed && caller > 0 && ::kill(caller, 0) != 0 && errno == ESRCH)
         return 4;
 
     QCoreApplication app(argc, argv);
