@@ -8,7 +8,7 @@ BCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BCE_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
-  libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql openssl fonts-dejavu-core fonts-dejavu-extra
