@@ -16,6 +16,8 @@ BCE_BUILD_PACKAGES=(
   zbar-tools
   scdoc dpkg-dev file lintian
 )
+# What the fuzzers need in addition: clang with libFuzzer and its sanitizers.
+BCE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What showing the tool on a screen needs in addition.
 BCE_DEMO_PACKAGES=(xvfb openbox imagemagick xdotool xauth)
 
