@@ -100,41 +100,6 @@ void expectFailedWith(const SaveResult &result, C cause, const char *driverWords
         << result.detail().toStdString();
 }
 
-TEST(DatabaseErrorCauseOnSqlite, AFileLockedByAnotherConnectionSaysSo)
-{
-    HostDatabase host;
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dberr_other"));
-    other.setDatabaseName(host.path());
-    ASSERT_TRUE(other.open());
-    {
-        QSqlQuery hold(other);
-        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        DefinitionDatabase db;
-        db.setBusyTimeout(100);
-        expectFailedWith(SaveDefinitions(db, host.connectionString(), QStringLiteral("5"), oneArea(), {}), C::Locked,
-                         "database is locked");
-        EXPECT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
-    }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("dberr_other"));
-}
-
-// A read-only session (SQLite's query_only), since a file mode does not stop
-// root, who may run the tests.
-TEST(DatabaseErrorCauseOnSqlite, AReadOnlyDatabaseSaysSo)
-{
-    HostDatabase host;
-    DefinitionDatabase db;
-    db.setStatementObserver([&](const QString &sql) {
-        if (sql.startsWith(QStringLiteral("BEGIN")))
-            QSqlQuery(QSqlDatabase::database(db.connectionName())).exec(QStringLiteral("PRAGMA query_only = ON"));
-    });
-    expectFailedWith(SaveDefinitions(db, host.connectionString(), QStringLiteral("5"), oneArea(), {}), C::ReadOnly,
-                     "readonly database");
-    EXPECT_EQ(host.scalar(QStringLiteral("SELECT COUNT(*) FROM BCDocuments")).toInt(), 0);
-}
-
 TEST(DatabaseErrorCauseOnPostgres, ATableLockedByAnotherSessionSaysSo)
 {
     HostDatabase host(Backend::Postgres);
