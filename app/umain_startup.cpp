@@ -9,6 +9,7 @@
 #include "ConnectionString.h"
 #include "MessageBoxes.h"
 #include "PasswordMask.h"
+#include "DatabaseErrorCause.h"
 #include "SaveDefinitions.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
@@ -150,7 +151,7 @@ void Tfmain::runStartupFlow()
                                             : QStringLiteral("Keine Datenbank angegeben (/C fehlt oder ist leer).");
                 if (connection && !m_database->openFailureReason().isEmpty())
                     detail += QLatin1Char('\n') + m_database->openFailureReason();
-                showStartupError(DatabaseFailedText, detail);
+                showStartupError(withCauseSentence(DatabaseFailedText, m_database->openFailureCause()), detail);
                 closeMainWindow();
                 return;
             }
@@ -275,12 +276,20 @@ bool Tfmain::saveDefinitions()
 
     const SaveResult result =
         SaveDefinitions(*m_database, LB_ConnectionString->text(), LB_DocID->text(), areas, combos);
+    // The driver's own words go behind the box's "Details" and to standard
+    // error, for whoever has to mend the database.
+    const QString detail = result.detail();
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QString(result.boxText() + QLatin1Char(' ') + detail)
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                                    .replace(QLatin1Char('\n'), QLatin1Char(' '))));
     switch (result.Outcome) {
     case SaveOutcome::OpenFailed:
-        MessageBoxes::showError(result.boxText(), maskPasswords(result.ErrorText));
+        MessageBoxes::showError(result.boxText(), detail);
         break;
     case SaveOutcome::Failed:
-        MessageBoxes::showMessage(result.boxText());
+        MessageBoxes::showMessage(result.boxText(), detail);
         break;
     case SaveOutcome::Saved:
         // The areas are stored; bindings without a row to live in are not,

@@ -90,6 +90,11 @@ void MessageBoxes::showError(const QString &text, const QString &detail)
     show(MessageKind::Error, text, detail);
 }
 
+void MessageBoxes::showMessage(const QString &text, const QString &detail)
+{
+    show(MessageKind::Plain, text, detail);
+}
+
 void MessageBoxes::showInformation(const QString &text)
 {
     show(MessageKind::Information, text);

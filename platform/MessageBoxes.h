@@ -50,6 +50,7 @@ public:
     // An error box whose detail names the cause (the driver's message, the
     // path or name that failed).
     static void showError(const QString &text, const QString &detail);
+    static void showMessage(const QString &text, const QString &detail);
     static void showInformation(const QString &text);
     // The answer is Ok, Cancel or Closed.
     static MessageAnswer confirmOkCancel(const QString &text);

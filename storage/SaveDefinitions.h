@@ -39,13 +39,20 @@ struct SaveResult
     // The error's own text, for Failed; for OpenFailed why opening failed
     // (openFailureReason, passwords masked), for the box's detail.
     QString ErrorText;
+    // The common cause behind the failure, when it is one (locked, read-only,
+    // disk full, connection lost, wrong password).
+    DatabaseErrorCause Cause = DatabaseErrorCause::Other;
     // Saved, but these index fields' bindings have no row to live in (the
     // host has no MaskLines row for them, or no Maske row for the document
     // type), and why; the load would never find them.
     QStringList LostBindings;
     QString LostBindingsReason;
-    // The text of the one box that ends every save.
+    // The text of the one box that ends every save: the fixed lead, then the
+    // cause's German sentence where there is one, else the error's own text.
     QString boxText() const;
+    // The error's own text with any password masked, for the box's details
+    // and standard error; empty for a save that went through.
+    QString detail() const;
 };
 
 inline const QString OpenFailedSaveText = QStringLiteral(

@@ -95,7 +95,7 @@ TEST_F(Startup, ADatabaseThatFailsToOpenIsNamedInTheDetailWithItsPasswordMasked)
         boxes.clear();
         start({QStringLiteral("/M") + MaskName, QStringLiteral("/C") + c.source, QStringLiteral("/D5")});
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_EQ(boxes.shown()[0].text, "Die Datenbank konnte nicht geöffnet werden!");
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("Die Datenbank konnte nicht geöffnet werden!"));
         const QString detail = boxes.shown()[0].detail;
         EXPECT_TRUE(detail.startsWith(QStringLiteral("Datenbank: ") + c.shown)) << detail.toStdString();
         EXPECT_FALSE(detail.contains(QStringLiteral("geheim"))) << detail.toStdString();
