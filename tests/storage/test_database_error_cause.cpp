@@ -77,8 +77,11 @@ TEST(DatabaseErrorSentence, EveryCommonCauseHasItsOwnGermanSentenceAfterTheLead)
     }
     EXPECT_TRUE(databaseErrorSentence(C::Other).isEmpty());
     EXPECT_EQ(withCauseSentence(QStringLiteral("Lead!"), C::Other), QStringLiteral("Lead!"));
-    EXPECT_EQ(SaveResult({SaveOutcome::Failed, QStringLiteral("database or disk is full"), C::DiskFull}).boxText(),
-              FailedSaveLead + databaseErrorSentence(C::DiskFull));
+    SaveResult full;
+    full.Outcome = SaveOutcome::Failed;
+    full.ErrorText = QStringLiteral("database or disk is full");
+    full.Cause = C::DiskFull;
+    EXPECT_EQ(full.boxText(), FailedSaveLead + databaseErrorSentence(C::DiskFull));
 }
 
 QList<SaveArea> oneArea()
