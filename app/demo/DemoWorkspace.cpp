@@ -5,7 +5,7 @@
 #include "DemoPage.h"
 #include "HostDatabaseFile.h"
 #include "SqlText.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +117,7 @@ void DemoWorkspace::write(const QString &dirPath, const QString &schemaFile)
     QJsonArray postbox;
     for (const DemoPage *page : {&invoice, &delivery}) {
         const QString path = dir.absoluteFilePath(QStringLiteral("pages/") + page->FileName);
-        PageImage::saveTiff(path, {page->Image}, PageImage::TiffEncoding::Grey, 300);
+        PageFile::saveTiff(path, {page->Image}, PageFile::TiffEncoding::Grey, 300);
         postbox.append(QJsonObject{{"file", path}, {"selected", page == &invoice}});
     }
 

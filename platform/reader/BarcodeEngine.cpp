@@ -5,7 +5,7 @@
 #include "Code25IndustrialDecoder.h"
 #include "ImageFilters.h"
 #include "IsolatedCall.h"
-#include "PageImage.h"
+#include "PageFile.h"
 #include "PatchCodeDecoder.h"
 #include "ScanLineReader.h"
 #include "U_misc.h"
@@ -594,16 +594,17 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
 }
 
 QList<BarcodeResult> BarcodeEngine::scanFile(const QString &path, const std::optional<QRect> &rect,
-                                             const ReaderSettings &settings)
+                                             const ReaderSettings &settings, int page)
 {
+    // Opening checks the file and the page even when the area is empty.
+    const PageFile file(path);
     if (rect && (rect->width() <= 0 || rect->height() <= 0)) {
-        PageImage::pageSize(path); // a missing file is still an error
+        file.info(page);
         return {};
     }
-    QSize pageSize;
-    const QImage part = PageImage::loadFirstPage(path, rect ? *rect : QRect(), &pageSize);
-    if (part.isNull())
+    const PageFile::Page part = file.read(page, PageFile::Pixels::Grey, rect ? *rect : QRect());
+    if (part.image.isNull())
         return {};
-    const QPoint origin = rect ? rect->intersected(QRect(QPoint(0, 0), pageSize)).topLeft() : QPoint(0, 0);
-    return scan(part, origin, settings);
+    const QPoint origin = rect ? rect->intersected(QRect(QPoint(0, 0), part.size)).topLeft() : QPoint(0, 0);
+    return scan(part.image, origin, settings);
 }

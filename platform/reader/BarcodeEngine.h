@@ -24,11 +24,11 @@ public:
     // reading order of the page: top to bottom, then left to right.
     static QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettings &settings);
 
-    // Scans the first page of a file within rect (page pixels; no rect is the
-    // whole page, an empty rect or one outside the page finds nothing).
-    // Raises AppError when the file cannot be read.
+    // Scans one page (from 1) of a file within rect (page pixels; no rect is
+    // the whole page, an empty rect or one outside the page finds nothing).
+    // Raises AppError when the file or the page cannot be read.
     static QList<BarcodeResult> scanFile(const QString &path, const std::optional<QRect> &rect,
-                                         const ReaderSettings &settings);
+                                         const ReaderSettings &settings, int page = 1);
 
     // The settings' judgement of decoded candidates (corners in page pixels of
     // grey's frame, grey being the image they were read from): exposed so

@@ -7,7 +7,7 @@
 #include "AppError.h"
 #include "AreaGeometry.h"
 #include "reader/BarcodeReaderClient.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 #include "U_misc.h"
 
 #include <QCoreApplication>
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     const BarcodeReaderClient reader;
     for (const QString &file : files) {
         try {
-            const QSize page = PageImage::pageSize(file);
+            const QSize page = PageFile(file).info(1).size;
             std::optional<QRect> rect;
             if (!area.isEmpty()) {
                 const TAreaRect r = AreaTextToRect(area, page.width(), page.height());

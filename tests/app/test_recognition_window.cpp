@@ -13,7 +13,7 @@
 #include "reader/BarcodeReaderComponent.h"
 #include "reader/BarcodeRenderer.h"
 #include "reader/DabMain.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 #include "umain.h"
 
 #include <QGuiApplication>
@@ -56,7 +56,7 @@ struct TestPage
         place(QStringLiteral("AREA-3"), 2, {300, 1000});
         place(QStringLiteral("4006381333931"), 64, {1400, 2500});
         file = dir.filePath(QStringLiteral("page.tif"));
-        PageImage::saveTiff(file, {page}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::BilevelG4);
     }
 };
 

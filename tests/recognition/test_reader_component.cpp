@@ -4,7 +4,7 @@
 #include "automation/ClassRegistry.h"
 #include "reader/BarcodeReaderComponent.h"
 #include "reader/BarcodeRenderer.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct ComponentTest : ::testing::Test
         code128 = placeCode(page, 2, QStringLiteral("COMP-128"), {300, 400});
         ean13 = placeCode(page, 64, QStringLiteral("4006381333931"), {300, 1600});
         file = dir.filePath(QStringLiteral("page.tif"));
-        PageImage::saveTiff(file, {page});
+        PageFile::saveTiff(file, {page});
     }
     void TearDown() override { unregisterBarcodeReaderComponent(); }
 

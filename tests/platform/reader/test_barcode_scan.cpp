@@ -49,8 +49,8 @@ struct ScanFiles : ::testing::Test
         eanBox = placeCode(page, {64, QStringLiteral("4006381333931")}, {300, 1800});
         codes = dir.filePath(QStringLiteral("codes.tif"));
         blank = dir.filePath(QStringLiteral("blank.tif"));
-        PageImage::saveTiff(codes, {page}, PageImage::TiffEncoding::BilevelG4);
-        PageImage::saveTiff(blank, {BarcodeRenderer::blankPage()}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(codes, {page}, PageFile::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(blank, {BarcodeRenderer::blankPage()}, PageFile::TiffEncoding::BilevelG4);
     }
 
     // Checks one output line: file, type name, data as written, the area text

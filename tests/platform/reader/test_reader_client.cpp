@@ -26,7 +26,7 @@ struct ClientFixture : ::testing::Test
         placeCode(page, {64, "4006381333931"}, {300, 1500}, 3, 2);
         file = dir.filePath("page.tif");
         // Two pages: the reader reads the first one only.
-        PageImage::saveTiff(file, {page, BarcodeRenderer::blankPage()}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(file, {page, BarcodeRenderer::blankPage()}, PageFile::TiffEncoding::BilevelG4);
     }
 
     // How many processes have entry in their environment (the helper and whatever it forked).
@@ -105,8 +105,15 @@ TEST_F(ClientFixture, UnreadableFilesGiveGermanErrors)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("II*\0garbage that is no TIFF", 27);
     junk.close();
-    EXPECT_EQ(errorOf([&] { client.scan(junk.fileName(), std::nullopt, ReaderSettings{}); }),
-              QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(junk.fileName()));
+    EXPECT_TRUE(errorOf([&] { client.scan(junk.fileName(), std::nullopt, ReaderSettings{}); })
+                    .startsWith(QStringLiteral("Die Bilddatei \"%1\" ist beschädigt oder unvollständig (")
+                                    .arg(junk.fileName())));
+    // A page the file does not have, also in an empty area.
+    const QString one = dir.filePath("one.tif");
+    PageFile::saveTiff(one, {BarcodeRenderer::blankPage()});
+    for (const std::optional<QRect> &rect : {std::optional<QRect>(), std::optional<QRect>(QRect(5, 5, 0, 0))})
+        EXPECT_EQ(errorOf([&] { client.scan(one, rect, ReaderSettings{}, 2); }),
+                  QStringLiteral("Die Bilddatei \"%1\" hat keine Seite 2; sie hat nur eine Seite.").arg(one));
 }
 
 // Every type on one page, some turned: the whole-page settings report all but
@@ -122,7 +129,7 @@ TEST_F(ClientFixture, WholePageSettingsReadEveryTypeButPatchCodes)
         ++i;
     }
     const QString all = dir.filePath("all.tif");
-    PageImage::saveTiff(all, {page}, PageImage::TiffEncoding::BilevelG4);
+    PageFile::saveTiff(all, {page}, PageFile::TiffEncoding::BilevelG4);
     ReaderSettings whole; // what the whole page puts: 1919 and 15, the rest the reader's own
     whole.BarcodeTypes = 1919;
     whole.Directions = 15;
