@@ -104,3 +104,25 @@ std::int32_t ReaderSession::typeOf(AutomationObject &barcode)
 {
     return readInt32(barcode, QStringLiteral("BarcodeType"));
 }
+
+std::int32_t ReaderSession::directionOf(AutomationObject &barcode)
+{
+    try {
+        return readInt32(barcode, QStringLiteral("Direction"));
+    } catch (const AutomationError &) {
+        return 0;
+    }
+}
+
+std::optional<double> ReaderSession::skewOf(AutomationObject &barcode)
+{
+    try {
+        AutomationArgs none;
+        const QVariant v = barcode.call(QStringLiteral("Skew"), none);
+        bool ok = false;
+        const double skew = v.toDouble(&ok);
+        return ok ? std::optional<double>(skew) : std::nullopt;
+    } catch (const AutomationError &) {
+        return std::nullopt;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The reader component's objects of one recognition command, created when
 // the command starts and released when it ends. Every call goes late-bound
@@ -39,6 +40,10 @@ public:
     static TAreaRect positionOf(AutomationObject &barcode);
     static QString dataOf(AutomationObject &barcode);
     static std::int32_t typeOf(AutomationObject &barcode);
+    // Direction and Skew, which only this tool's component tells: 0 and none
+    // where the component does not know the members.
+    static std::int32_t directionOf(AutomationObject &barcode);
+    static std::optional<double> skewOf(AutomationObject &barcode);
 
 private:
     AutomationObject &reader();

@@ -4,6 +4,7 @@
 #include "automation/AutomationObject.h"
 
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 QVariant int32(std::int32_t v)
@@ -46,4 +47,39 @@ void ApplyPageSettings(AutomationObject &Settings)
 {
     Settings.setProperty(QStringLiteral("BarcodeTypes"), int32(1919));
     Settings.setProperty(QStringLiteral("Directions"), int32(15));
+}
+
+void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field)
+{
+    Settings.setProperty(QStringLiteral("BarcodeTypes"), int32(2047));
+    Settings.setProperty(QStringLiteral("Directions"), int32(15));
+    Settings.setProperty(QStringLiteral("MinLength"), int32(1));
+    Settings.setProperty(QStringLiteral("MaxLength"), int32(999999));
+    Settings.setProperty(QStringLiteral("AllowDuplicateValues"), boolean(true));
+    Settings.setProperty(QStringLiteral("Code39Checksum"), boolean(false));
+    Settings.setProperty(QStringLiteral("Code39StartStop"), boolean(true));
+    Settings.setProperty(QStringLiteral("ColorThreshold"), int32(Field.ColorThreshold));
+    Settings.setProperty(QStringLiteral("ConvertUPCEToEAN13"), boolean(false));
+    Settings.setProperty(QStringLiteral("ErrorCorrection"), boolean(Field.ErrorCorrection));
+    Settings.setProperty(QStringLiteral("ExtendedCode39"), boolean(false));
+    Settings.setProperty(QStringLiteral("LineJump"), int32(Field.LineJump));
+    Settings.setProperty(QStringLiteral("MinSpaceBarWidth"), int32(Field.MinSpaceBar));
+    Settings.setProperty(QStringLiteral("NoiseReduction"), int32(Field.NoiseReduction));
+    Settings.setProperty(QStringLiteral("Pattern"), QVariant::fromValue<QString>(QStringLiteral("")));
+    Settings.setProperty(QStringLiteral("QuietZoneSize"), int32(Field.QuietZone));
+    Settings.setProperty(QStringLiteral("ReadNumeric"), boolean(false));
+    Settings.setProperty(QStringLiteral("SkewTolerance"), int32(5));
+    Settings.setProperty(QStringLiteral("ShowCheckDigit"), boolean(true));
+    Settings.setProperty(QStringLiteral("UseOverSampling"), boolean(Field.OverSampling));
+}
+
+TAreaRect OpenScanRect(const TAreaRect &area, QSize page)
+{
+    const std::int64_t margin = std::max<std::int64_t>(100, std::max(area.Width, area.Height));
+    const std::int64_t left = std::clamp<std::int64_t>(area.Left - margin, 0, page.width());
+    const std::int64_t top = std::clamp<std::int64_t>(area.Top - margin, 0, page.height());
+    const std::int64_t right = std::clamp<std::int64_t>(std::int64_t(area.Left) + area.Width + margin, 0, page.width());
+    const std::int64_t bottom =
+        std::clamp<std::int64_t>(std::int64_t(area.Top) + area.Height + margin, 0, page.height());
+    return TAreaRect{std::int32_t(left), std::int32_t(top), std::int32_t(right - left), std::int32_t(bottom - top)};
 }

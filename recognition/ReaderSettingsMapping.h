@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TAreaRect.h"
+
+#include <QSize>
+
 class AutomationObject;
 class TOCRField;
 
@@ -13,3 +17,16 @@ void ApplyAreaSettings(AutomationObject &Settings, const TOCRField &Field);
 // The whole page: every type but patch codes (1919) in all four directions
 // (15); everything else stays at the component's own defaults.
 void ApplyPageSettings(AutomationObject &Settings);
+
+// The second scan of an area whose own scan found nothing: the filters open
+// (every type with patch codes, all directions, every tilt, any length, no
+// pattern, not only digits, no Code 39 check) and the data as read (check
+// digits shown, Code 39 plain, UPC-E as UPC-E), so that the reasons can judge
+// each code as the area would. What changes how the page is seen (quiet zone,
+// threshold, filters, scan lines, over-sampling) stays as the area has it.
+void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field);
+
+// Where the second scan looks: the area with a margin on every side (its
+// longer side, at least 100 pixels), within the page, so that a code the area
+// cuts in half is found too.
+TAreaRect OpenScanRect(const TAreaRect &area, QSize page);

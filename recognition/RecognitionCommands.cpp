@@ -4,6 +4,7 @@
 #include "AreaGeometry.h"
 #include "ReaderSession.h"
 #include "ReaderSettingsMapping.h"
+#include "RejectionReasons.h"
 #include "U_Types.h"
 
 QString RecognitionErrorText(const QString &error)
@@ -51,6 +52,28 @@ void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString
         text += ResultLine(ReaderSession::dataOf(*barcode), position);
         showResult(text);
     }
+    if (n > 0)
+        return;
+
+    // Nothing read: a second scan with the filters open around the area tells
+    // the administrator what is there and which setting refused it.
+    ApplyOpenSettings(session.settings(), field);
+    session.createReader();
+    session.setScanRect(OpenScanRect(rect, documentSize));
+    const AutomationObjectPtr open = session.scanBarcodes(file);
+    QList<FoundBarcode> found;
+    const std::int32_t m = ReaderSession::count(*open);
+    for (std::int32_t i = 0; i < m; ++i) {
+        const AutomationObjectPtr barcode = ReaderSession::get(*open, i);
+        FoundBarcode code;
+        code.Position = ReaderSession::positionOf(*barcode);
+        code.Data = ReaderSession::dataOf(*barcode);
+        code.BarcodeType = ReaderSession::typeOf(*barcode);
+        code.Direction = ReaderSession::directionOf(*barcode);
+        code.Skew = ReaderSession::skewOf(*barcode);
+        found << code;
+    }
+    showResult(RejectionText(field, rect, found));
 }
 
 void RecognisePage(ReaderSession &session, const QString &file,
@@ -70,4 +93,6 @@ void RecognisePage(ReaderSession &session, const QString &file,
         found.BarcodeType = ReaderSession::typeOf(*barcode);
         mark(found);
     }
+    if (n == 0)
+        showResult(NoBarcodeFoundText);
 }

@@ -11,6 +11,7 @@ BCE_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
+  parallel
   qt6-pdf-dev qpdf
 )
 # What showing the tool on a screen needs in addition.

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ConnectionString.h"
+#include "PasswordMask.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,23 +47,39 @@ void DefinitionDatabase::releaseConnection() noexcept
 
 bool DefinitionDatabase::OpenDatabase(const QString &connectionString) noexcept
 {
+    QString whyNot;
     try {
         releaseConnection();
+        m_openFailure.clear();
         const auto connection = ConnectionString::parse(connectionString);
-        if (!connection)
+        if (!connection) {
+            m_openFailure = QStringLiteral("Die Verbindungsangabe nennt keine Datenquelle (erwartet: "
+                                           "„...;Data Source=<Pfad oder Adresse>;Jet OLEDB:Database Password=...“).");
             return false;
-        auto dialect = SqlDialect::forDataSource(*connection);
-        if (!dialect)
+        }
+        auto dialect = SqlDialect::forDataSource(*connection, whyNot);
+        if (!dialect) {
+            m_openFailure = maskPasswords(whyNot);
             return false;
+        }
         m_db = QSqlDatabase::addDatabase(dialect->driverName(), m_connectionName);
         dialect->configure(m_db, *connection, m_busyTimeoutMs);
-        if (!m_db.open() || !dialect->prepareSession(m_db)) {
+        if (!m_db.open()) {
+            const QString driver = errorText(m_db.lastError()).trimmed();
+            m_openFailure = maskPasswords(driver.isEmpty() ? QStringLiteral("Der Treiber nennt keinen Grund.") : driver);
+            releaseConnection();
+            return false;
+        }
+        if (!dialect->prepareSession(m_db, whyNot)) {
+            m_openFailure = maskPasswords(whyNot);
             releaseConnection();
             return false;
         }
         m_dialect = std::move(dialect);
         return true;
     } catch (...) {
+        if (m_openFailure.isEmpty())
+            m_openFailure = QStringLiteral("Unerwarteter Fehler beim Öffnen der Datenbank.");
         releaseConnection();
         return false;
     }

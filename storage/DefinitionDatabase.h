@@ -29,6 +29,11 @@ public:
     // string without a data source, a file that does not exist or that no
     // dialect serves, and any failure to open.
     bool OpenDatabase(const QString &connectionString) noexcept;
+    // Why the last OpenDatabase failed, in German or in the driver's own
+    // words (server down, password wrong, certificate refused, ...), with any
+    // password masked; empty after a successful one. For the detail of the
+    // box that reports the failure.
+    const QString &openFailureReason() const { return m_openFailure; }
     // True unless closing failed; closing a closed connection is no error.
     bool CloseDatabase() noexcept;
     bool isOpen() const;
@@ -74,5 +79,6 @@ private:
     ReadingDataSet m_dataSet;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     bool m_inTransaction = false;
+    QString m_openFailure;
     std::function<void(const QString &)> m_observer;
 };

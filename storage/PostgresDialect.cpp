@@ -1,5 +1,6 @@
 #include "PostgresDialect.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <utility>
@@ -52,21 +53,48 @@ void PostgresDialect::configure(QSqlDatabase &db, const ConnectionString &, int 
     QString options = QStringLiteral("connect_timeout=%1;options='-c lock_timeout=%2'")
                           .arg(ConnectTimeoutSeconds)
                           .arg(BusyTimeoutMs);
-    if (!m_address.SslMode.isEmpty())
-        options += QStringLiteral(";sslmode=") + m_address.SslMode;
+    const QString ssl = m_address.libpqOptions();
+    if (!ssl.isEmpty())
+        options += u';' + ssl;
     db.setConnectOptions(options);
 }
 
-bool PostgresDialect::prepareSession(QSqlDatabase &db) const
+bool PostgresDialect::prepareSession(QSqlDatabase &db, QString &whyNot) const
 {
     QSqlQuery query(db);
+    const auto setting = [&query](const char *name) {
+        return query.exec(QStringLiteral("SHOW ") + QString::fromLatin1(name)) && query.next()
+                   ? query.value(0).toString()
+                   : QString();
+    };
+    // The host's statements double the quotes inside a text and nothing
+    // else. A server or database still set to the old string syntax reads a
+    // backslash in '...' as an escape: a name ending in "\" would then end
+    // its text early and the rest of it would run as SQL.
+    if (!query.exec(QStringLiteral("SET standard_conforming_strings = on"))
+        || setting("standard_conforming_strings") != QStringLiteral("on")) {
+        whyNot = QStringLiteral("Der Server lässt „standard_conforming_strings = on“ nicht zu; ohne diese Einstellung "
+                                "könnten Namen mit „\\“ die Anweisungen verändern.");
+        return false;
+    }
     // Without the cascade from BCDocuments to BCAreas every save would leave
-    // the old areas behind, mixed with the new ones under the same DocBCID.
+    // the old areas behind, mixed with the new ones under the same DocBCID;
+    // a session in replica mode fires no cascade either.
     if (!query.exec(QStringLiteral(
             "SELECT COUNT(*) FROM pg_constraint WHERE contype = 'f' AND confdeltype = 'c' "
             "AND conrelid = to_regclass('bcareas') AND confrelid = to_regclass('bcdocuments')"))
-        || !query.next() || query.value(0).toInt() < 1)
+        || !query.next() || query.value(0).toInt() < 1) {
+        whyNot = QStringLiteral("In dieser Datenbank fehlt BCAreas der Fremdschlüssel auf BCDocuments mit "
+                                "ON DELETE CASCADE (oder eine der Tabellen); ohne ihn blieben beim Speichern die "
+                                "alten Barcode-Bereiche stehen.");
         return false;
+    }
+    if (setting("session_replication_role") != QStringLiteral("origin")) {
+        whyNot = QStringLiteral("Die Sitzung läuft mit „session_replication_role = %1“; so löscht der Server die "
+                                "Barcode-Bereiche nicht mit ihrem Dokumenttyp.")
+                     .arg(setting("session_replication_role"));
+        return false;
+    }
     // The areas of a document type are read without an ORDER BY and their
     // order is the area numbering the index fields refer to. A heap scan
     // returns rows where free space put them, which after deletes need not be
@@ -77,11 +105,14 @@ bool PostgresDialect::prepareSession(QSqlDatabase &db) const
     // hand their rows over interleaved.
     // The tool has no log: the server's notices (such as the warning of a
     // rollback after a refused commit) would only land on stderr.
-    for (const char *setting : {"SET enable_seqscan = off", "SET enable_bitmapscan = off", "SET enable_hashjoin = off",
-                                "SET max_parallel_workers_per_gather = 0",
-                                "SET client_min_messages = error"}) {
-        if (!query.exec(QString::fromLatin1(setting)))
+    for (const char *statement : {"SET enable_seqscan = off", "SET enable_bitmapscan = off",
+                                  "SET enable_hashjoin = off", "SET max_parallel_workers_per_gather = 0",
+                                  "SET client_min_messages = error"}) {
+        if (!query.exec(QString::fromLatin1(statement))) {
+            whyNot = QStringLiteral("Der Server lehnt „%1“ ab: %2")
+                         .arg(QString::fromLatin1(statement), query.lastError().databaseText());
             return false;
+        }
     }
     return true;
 }

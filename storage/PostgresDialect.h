@@ -22,7 +22,7 @@ public:
 
     QString driverName() const override;
     void configure(QSqlDatabase &db, const ConnectionString &connection, int BusyTimeoutMs) const override;
-    bool prepareSession(QSqlDatabase &db) const override;
+    bool prepareSession(QSqlDatabase &db, QString &whyNot) const override;
     QString nativeSql(const QString &sql) const override;
     QStringList beginWriteTransaction() const override;
 

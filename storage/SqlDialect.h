@@ -18,8 +18,9 @@ class SqlDialect
 public:
     virtual ~SqlDialect() = default;
 
-    // The dialect that can serve this data source, or none.
-    static std::unique_ptr<SqlDialect> forDataSource(const ConnectionString &connection);
+    // The dialect that can serve this data source, or none and the reason
+    // in whyNot.
+    static std::unique_ptr<SqlDialect> forDataSource(const ConnectionString &connection, QString &whyNot);
 
     virtual QString driverName() const = 0;
 
@@ -27,9 +28,10 @@ public:
     // long a statement waits for a lock held by someone else.
     virtual void configure(QSqlDatabase &db, const ConnectionString &connection, int BusyTimeoutMs) const = 0;
 
-    // Runs right after opening; false when the session cannot give what the
-    // tool relies on (the cascade from BCDocuments to BCAreas).
-    virtual bool prepareSession(QSqlDatabase &db) const = 0;
+    // Runs right after opening; false, with the reason in whyNot, when the
+    // session cannot give what the tool relies on (the cascade from
+    // BCDocuments to BCAreas, texts in quotes taken literally).
+    virtual bool prepareSession(QSqlDatabase &db, QString &whyNot) const = 0;
 
     // The host's SQL text in this system's syntax.
     virtual QString nativeSql(const QString &sql) const = 0;

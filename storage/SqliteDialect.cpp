@@ -34,16 +34,18 @@ void SqliteDialect::configure(QSqlDatabase &db, const ConnectionString &connecti
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
 }
 
-bool SqliteDialect::prepareSession(QSqlDatabase &db) const
+bool SqliteDialect::prepareSession(QSqlDatabase &db, QString &whyNot) const
 {
     // Off by default in SQLite; without it a save would leave the old areas
     // of the document type behind.
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !query.exec(QStringLiteral("PRAGMA foreign_keys"))
+        || !query.next() || query.value(0).toInt() != 1) {
+        whyNot = QStringLiteral("SQLite lässt die Fremdschlüssel nicht einschalten; ohne sie blieben beim Speichern "
+                                "die alten Barcode-Bereiche stehen.");
         return false;
-    if (!query.exec(QStringLiteral("PRAGMA foreign_keys")) || !query.next())
-        return false;
-    return query.value(0).toInt() == 1;
+    }
+    return true;
 }
 
 QString SqliteDialect::nativeSql(const QString &sql) const

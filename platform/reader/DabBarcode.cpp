@@ -6,7 +6,8 @@ using namespace automation;
 
 QVariant DabBarcode::invoke(const QString &member, AutomationArgs &args)
 {
-    if (member == u"Data" || member == u"BarcodeType" || member == u"Position") {
+    if (member == u"Data" || member == u"BarcodeType" || member == u"Position" || member == u"Direction"
+        || member == u"Skew") {
         requireArgCount(args, 0);
         return readProperty(member);
     }
@@ -19,6 +20,10 @@ QVariant DabBarcode::readProperty(const QString &name)
         return m_barcode.Data;
     if (name == u"BarcodeType")
         return m_barcode.BarcodeType;
+    if (name == u"Direction")
+        return m_barcode.Direction;
+    if (name == u"Skew")
+        return m_barcode.Skew;
     if (name == u"Position")
         return objectToVariant(std::make_shared<DabDataRect>(m_barcode.Position));
     unknownMember();

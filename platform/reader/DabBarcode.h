@@ -3,8 +3,9 @@
 #include "BarcodeResult.h"
 #include "automation/AutomationObject.h"
 
-// One barcode of a result list: Data, BarcodeType and Position, each read as
-// method or property.
+// One barcode of a result list: Data, BarcodeType, Position, Direction (the
+// reading direction flag) and Skew (degrees off the reading axis), each read
+// as method or property.
 class DabBarcode : public AutomationObject
 {
 public:

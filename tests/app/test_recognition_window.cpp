@@ -26,6 +26,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct PlacedCode
@@ -178,10 +180,46 @@ TEST_F(RecognitionWindowTest, DetectionListsEveryBarcodeOfTheSelectedAreaWithIts
     EXPECT_FALSE(progress->isVisible());
     EXPECT_FALSE(ScreenCursor::isOverridden());
 
-    // An area without a code empties the text.
+    // An area without a code says so.
     clickEntry(addArea(QRect(1500, 300, 400, 300), 2));
     detection();
-    EXPECT_EQ(resultText(), "");
+    EXPECT_EQ(resultText(), "Kein Barcode gefunden");
+}
+
+TEST_F(RecognitionWindowTest, DetectionThatReadsNothingSaysWhichSettingRefusedTheCode)
+{
+    const QRect ean = page->codes[3].box;
+    struct
+    {
+        const char *name;
+        QRect area;
+        std::function<void(TOCRField &)> set;
+        QString text;
+    } const cases[] = {
+        {"another type", ean.adjusted(-20, -20, 20, 20), [](TOCRField &f) { f.BCType = 1; },
+         "EAN13 4006381333931 gefunden, eingestellt ist Code39\r\n"},
+        {"length", ean.adjusted(-20, -20, 20, 20),
+         [](TOCRField &f) { f.BCType = 64; f.ShowCheckDig = true; f.MinLen = f.MaxLen = 14; },
+         "EAN13 4006381333931 abgelehnt: Länge 13 nicht in 14..14\r\n"},
+        {"direction", ean.adjusted(-20, -20, 20, 20), [](TOCRField &f) { f.BCType = 64; f.BCDirection = 4; },
+         "EAN13 400638133393 abgelehnt: Richtung Left -> Right, eingestellt ist Right -> Left\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AreaListItem *area = addArea(c.area, 64);
+        c.set(*area->field());
+        clickEntry(area);
+        detection();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(resultText(), c.text);
+    }
+
+    // An area that cuts the code off: the code is named with what sticks out.
+    AreaListItem *cut = addArea(ean.adjusted(ean.width() / 2, -20, 20, 20), 64);
+    clickEntry(cut);
+    detection();
+    EXPECT_TRUE(resultText().startsWith("EAN13 400638133393 abgelehnt: ragt über den Bereich hinaus ("))
+        << resultText().toStdString();
 }
 
 TEST_F(RecognitionWindowTest, DetectionWithoutSelectionOnlySaysSo)
@@ -362,8 +400,9 @@ TEST_F(RecognitionWindowTest, AfterARotationAreasAreScannedAsStoredAndMarksLieOv
 
 TEST_F(RecognitionWindowTest, LabelsTakeAThirdOfTheBarcodeHeightAndNameOnlyKnownTypes)
 {
-    ScriptedReader component({FoundBarcode{"A", 2, {10, 10, 90, 30}}, FoundBarcode{"B", 64, {10, 100, 90, 31}},
-                              FoundBarcode{"C", 3, {10, 200, 90, 32}}});
+    ScriptedReader component({FoundBarcode{"A", 2, {10, 10, 90, 30}, 0, {}},
+                              FoundBarcode{"B", 64, {10, 100, 90, 31}, 0, {}},
+                              FoundBarcode{"C", 3, {10, 200, 90, 32}, 0, {}}});
     detectAll();
     ASSERT_EQ(view().objectCount(), 6);
     EXPECT_EQ(view().object(1).fontHeight, -10);
@@ -384,6 +423,6 @@ TEST_F(RecognitionWindowTest, PageWithoutBarcodesLeavesTheViewAsItWas)
     detectAll();
     EXPECT_EQ(view().objectCount(), 0);
     EXPECT_EQ(view().mouseMode(), MouseMode::DrawBox);
-    EXPECT_EQ(resultText(), "");
+    EXPECT_EQ(resultText(), "Kein Barcode gefunden");
     EXPECT_TRUE(boxes.shown().isEmpty());
 }

@@ -12,7 +12,7 @@ namespace {
 
 FoundBarcode found(const QString &data, std::int32_t type, TAreaRect position)
 {
-    return FoundBarcode{data, type, position};
+    return FoundBarcode{data, type, position, 0, std::nullopt};
 }
 
 } // namespace
@@ -97,6 +97,47 @@ TEST(RecogniseArea, BadAreaTextFailsBeforeAnyReaderIsMade)
     });
     ASSERT_TRUE(error);
     EXPECT_TRUE(component.entries("DabMain.createBarcodeReader").isEmpty());
+}
+
+TEST(RecogniseArea, WhenNothingIsReadScansAgainOpenAroundTheAreaAndGivesTheReasons)
+{
+    ScriptedReader component({found("4006381333931", 64, {250, 120, 100, 50}), found("FAR", 2, {1900, 900, 50, 50})});
+    component.barcodes[0]->answer(QStringLiteral("Direction"), 1);
+    component.barcodes[0]->answer(QStringLiteral("Skew"), 0.5);
+    auto empty = component.make(QStringLiteral("EmptyList"));
+    empty->answer(QStringLiteral("Count"), 0);
+    int scans = 0;
+    component.reader->answerWith(QStringLiteral("scanBarcodes"), [&](AutomationArgs &) {
+        return automation::objectToVariant(scans++ == 0 ? empty : component.list);
+    });
+    TOCRField field(0);
+    field.BCType = 64;
+    field.ShowCheckDig = true;
+    field.MinLen = field.MaxLen = 14;
+    QStringList shown;
+    ReaderSession session(ReaderSession::ScanRect::Used);
+    RecogniseArea(session, field, QStringLiteral("100,100,200,250"), QSize(2000, 1000), QStringLiteral("f"),
+                  [&](const QString &t) { shown << t; });
+
+    // The open settings, then the area grown by its longer side.
+    const QStringList settings = component.entries("Settings.");
+    ASSERT_EQ(settings.size(), 40);
+    EXPECT_EQ(settings.mid(20, 4), QStringList({"Settings.BarcodeTypes=2047", "Settings.Directions=15",
+                                                 "Settings.MinLength=1", "Settings.MaxLength=999999"}));
+    EXPECT_EQ(component.entries("DataRect."),
+              QStringList({"DataRect.Left=200", "DataRect.Top=100", "DataRect.Width=200", "DataRect.Height=150",
+                           "DataRect.Left=0", "DataRect.Top=0", "DataRect.Width=600", "DataRect.Height=450"}));
+    EXPECT_EQ(shown, QStringList({"", "EAN13 4006381333931 abgelehnt: Länge 13 nicht in 14..14\r\n"}));
+}
+
+TEST(RecogniseArea, ReadingSomethingNeedsNoSecondScan)
+{
+    ScriptedReader component({found("A1", 2, {250, 120, 100, 50})});
+    ReaderSession session(ReaderSession::ScanRect::Used);
+    RecogniseArea(session, TOCRField(0), QStringLiteral("100,100,200,250"), QSize(2000, 1000), QStringLiteral("f"),
+                  [](const QString &) {});
+    EXPECT_EQ(component.entries("Reader.scanBarcodes").size(), 1);
+    EXPECT_EQ(component.entries("Settings.").size(), 20);
 }
 
 TEST(RecognisePage, PutsOnlyThePageSettingsAndSetsNoScanRect)

@@ -83,6 +83,9 @@ HostDatabase::HostDatabase(Backend backend, const QString &fileName) : m_backend
             QSqlQuery query(admin);
             if (!query.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(m_serverDatabase)))
                 throw failure(m_serverDatabase, query.lastError());
+            if (backend == Backend::PostgresLegacyStrings
+                && !query.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(m_serverDatabase)))
+                throw failure(m_serverDatabase, query.lastError());
         }
         QSqlDatabase::removeDatabase(m_name + QStringLiteral("_admin"));
         m_path = serverUriFor(m_serverDatabase);
@@ -120,7 +123,7 @@ QString HostDatabase::connectionStringFor(const QString &dataSource)
 
 QString HostDatabase::native(const QString &sql) const
 {
-    return m_backend == Backend::Postgres ? PostgresDialect::unbracketIdentifiers(sql) : sql;
+    return m_backend != Backend::Sqlite ? PostgresDialect::unbracketIdentifiers(sql) : sql;
 }
 
 void HostDatabase::exec(const QString &sql)

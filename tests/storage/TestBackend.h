@@ -8,12 +8,24 @@
 enum class Backend
 {
     Sqlite,
-    Postgres
+    Postgres,
+    // A database of the test server made with standard_conforming_strings =
+    // off, as some older installations keep it: a backslash in '...' is an
+    // escape there unless the session says otherwise.
+    PostgresLegacyStrings
 };
 
 inline const char *backendName(Backend backend)
 {
-    return backend == Backend::Sqlite ? "Sqlite" : "Postgres";
+    switch (backend) {
+    case Backend::Sqlite:
+        return "Sqlite";
+    case Backend::Postgres:
+        return "Postgres";
+    case Backend::PostgresLegacyStrings:
+        return "PostgresLegacyStrings";
+    }
+    return "?";
 }
 
 inline void PrintTo(Backend backend, std::ostream *os)

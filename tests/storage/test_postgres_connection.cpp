@@ -71,6 +71,69 @@ INSTANTIATE_TEST_SUITE_P(
         refused("postgresql://u:p@h:port/db"),
         refused("/data/host.db")));
 
+struct SslOptionCase
+{
+    const char *text;
+    const char *sslRootCert;
+    const char *libpqOptions;
+};
+
+class PostgresSslOptions : public ::testing::TestWithParam<SslOptionCase>
+{
+};
+
+TEST_P(PostgresSslOptions, ReachLibpqQuotedAsItReadsThem)
+{
+    const auto address = PostgresAddress::parse(QString::fromUtf8(GetParam().text));
+    ASSERT_TRUE(address.has_value());
+    EXPECT_EQ(address->SslRootCert, QString::fromUtf8(GetParam().sslRootCert));
+    EXPECT_EQ(address->libpqOptions(), QString::fromUtf8(GetParam().libpqOptions));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostgresSslOptions,
+    ::testing::Values(SslOptionCase{"postgresql://u@h/db", "", ""},
+                      SslOptionCase{"postgresql://u@h/db?sslmode=require", "", "sslmode=require"},
+                      SslOptionCase{"postgresql://u@h/db?sslrootcert=%2Fetc%2Fssl%2Fca.pem&sslmode=verify-full",
+                                    "/etc/ssl/ca.pem", "sslmode=verify-full sslrootcert='/etc/ssl/ca.pem'"},
+                      // Blanks, quotes and backslashes stay inside the one value.
+                      SslOptionCase{"postgresql://u@h/db?sslrootcert=C:%5CFirma%20CA%5Cca's%20root.pem", "C:\\Firma CA\\ca's root.pem",
+                                    "sslrootcert='C:\\\\Firma CA\\\\ca\\'s root.pem'"},
+                      SslOptionCase{"postgresql://u@h/db?sslrootcert=x%27%20sslmode%3Ddisable", "x' sslmode=disable",
+                                    "sslrootcert='x\\' sslmode=disable'"}));
+
+struct RefusedUri
+{
+    const char *text;
+    const char *reason;
+};
+
+class PostgresUriRefused : public ::testing::TestWithParam<RefusedUri>
+{
+};
+
+TEST_P(PostgresUriRefused, SaysWhy)
+{
+    QString whyNot;
+    EXPECT_FALSE(PostgresAddress::parse(QString::fromUtf8(GetParam().text), &whyNot).has_value());
+    EXPECT_TRUE(whyNot.startsWith(QStringLiteral("Die Serveradresse ist ungültig: "))) << whyNot.toStdString();
+    EXPECT_TRUE(whyNot.contains(QString::fromUtf8(GetParam().reason))) << whyNot.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostgresUriRefused,
+    ::testing::Values(
+        RefusedUri{"postgresql://u@h/db?sslmode=require&sslmode=disable", "„sslmode“ ist mehr als einmal angegeben"},
+        RefusedUri{"postgresql://u@h/db?sslmode=verify-full&sslrootcert=/a&sslrootcert=/b",
+                   "„sslrootcert“ ist mehr als einmal angegeben"},
+        RefusedUri{"postgresql://u@h/db?sslrootcert=/a%3Bb", "ohne „;“"},
+        RefusedUri{"postgresql://u@h/db?sslrootcert=", "ohne „;“"},
+        RefusedUri{"postgresql://u@h/db?sslmode=sometimes", "sslmode „sometimes“ gibt es nicht"},
+        RefusedUri{"postgresql://u@h/db?application_name=x", "„application_name“ wird nicht unterstützt"},
+        RefusedUri{"postgresql://u@h/db#teil", "„#“"},
+        RefusedUri{"postgresql://u:p@h:5432/", "Datenbankname"},
+        RefusedUri{"postgresql://u:p@h:port/db", "keine gültige URI"}));
+
 struct Rewrite
 {
     const char *host;

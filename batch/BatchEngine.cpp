@@ -1,0 +1,249 @@
+#include "BatchEngine.h"
+
+#include "AppError.h"
+#include "AreaGeometry.h"
+#include "BatchPages.h"
+#include "BatchRefusal.h"
+#include "ReaderSession.h"
+#include "ReaderSettingsMapping.h"
+#include "RecognitionCommands.h"
+#include "automation/AutomationObject.h"
+
+#include <QElapsedTimer>
+#include <QVariant>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool stopped(const std::atomic<bool> *stop)
+{
+    return stop && stop->load();
+}
+
+struct Scan
+{
+    bool Found = false;
+    FoundBarcode First;
+};
+
+// One scan of the area's rectangle, as "Detection" runs it; ease turns the
+// area's limits off for the second look.
+Scan scanArea(const TOCRField &field, const TAreaRect &rect, const QString &file, std::int32_t page, bool ease)
+{
+    ReaderSession session(ReaderSession::ScanRect::Used);
+    ApplyAreaSettings(session.settings(), field);
+    if (ease) {
+        AutomationObject &s = session.settings();
+        s.setProperty(QStringLiteral("BarcodeTypes"), QVariant::fromValue<int>(2047));
+        s.setProperty(QStringLiteral("Directions"), QVariant::fromValue<int>(15));
+        s.setProperty(QStringLiteral("MinLength"), QVariant::fromValue<int>(1));
+        s.setProperty(QStringLiteral("MaxLength"), QVariant::fromValue<int>(999));
+        s.setProperty(QStringLiteral("Pattern"), QString());
+        s.setProperty(QStringLiteral("ReadNumeric"), QVariant::fromValue<bool>(false));
+        s.setProperty(QStringLiteral("AllowDuplicateValues"), QVariant::fromValue<bool>(true));
+    }
+    BatchPages::selectPage(session.settings(), page);
+    session.createReader();
+    session.setScanRect(rect);
+    const AutomationObjectPtr list = session.scanBarcodes(file);
+    Scan scan;
+    if (ReaderSession::count(*list) > 0) {
+        const AutomationObjectPtr barcode = ReaderSession::get(*list, 0);
+        scan.Found = true;
+        scan.First.Data = ReaderSession::dataOf(*barcode);
+        scan.First.BarcodeType = ReaderSession::typeOf(*barcode);
+        scan.First.Position = ReaderSession::positionOf(*barcode);
+    }
+    return scan;
+}
+
+QRect toRect(const TAreaRect &r)
+{
+    return QRect(r.Left, r.Top, r.Width, r.Height);
+}
+
+QString errorText(const std::function<void()> &work)
+{
+    return CaptureError(work).value_or(QString());
+}
+
+} // namespace
+
+QList<BatchAreaInfo> BatchAreaInfos(const BatchDefinitions &definitions)
+{
+    QList<BatchAreaInfo> infos;
+    for (const BatchArea &area : definitions.Areas)
+        infos.append({area.Number, area.Field.Name, area.Field.BCArea, area.IndexFields});
+    return infos;
+}
+
+QList<BatchRow> RecognisePageAreas(const BatchDefinitions &definitions, const QString &file, std::int32_t page,
+                                   const std::atomic<bool> *stop)
+{
+    QList<BatchRow> rows;
+    const auto rowFor = [&](const BatchArea &area) {
+        BatchRow row;
+        row.File = file;
+        row.Page = page;
+        row.Area = area.Number;
+        row.AreaName = area.Field.Name;
+        row.IndexFields = area.IndexFields;
+        return row;
+    };
+
+    QSize size;
+    const QString pageError = errorText([&] { size = BatchPages::pageSize(file, page); });
+    if (!pageError.isNull()) {
+        for (const BatchArea &area : definitions.Areas) {
+            BatchRow row = rowFor(area);
+            row.Status = BatchStatus::Error;
+            row.Reason = pageError;
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    for (const BatchArea &area : definitions.Areas) {
+        if (stopped(stop))
+            break;
+        BatchRow row = rowFor(area);
+        QElapsedTimer timer;
+        timer.start();
+        const QString error = errorText([&] {
+            const TAreaRect rect = AreaTextToRect(area.Field.BCArea, size.width(), size.height());
+            const Scan scan = scanArea(area.Field, rect, file, page, false);
+            if (scan.Found) {
+                row.Status = BatchStatus::Read;
+                row.Value = scan.First.Data;
+                row.Position = toRect(scan.First.Position);
+                return;
+            }
+            const Scan eased = scanArea(area.Field, rect, file, page, true);
+            if (eased.Found) {
+                row.Status = BatchStatus::Rejected;
+                row.Value = eased.First.Data;
+                row.Reason = BatchRefusalReason(area.Field, eased.First.BarcodeType, eased.First.Data);
+                row.Position = toRect(eased.First.Position);
+            } else {
+                row.Status = BatchStatus::Missing;
+            }
+        });
+        row.Ms = timer.elapsed();
+        // A stop (Ctrl-C reaches the reader processes too) can break the scan
+        // under way; its row would blame the page for the user's stop.
+        if (stopped(stop))
+            break;
+        if (!error.isNull()) {
+            row.Status = BatchStatus::Error;
+            row.Value.clear();
+            row.Position.reset();
+            row.Reason = error;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+BatchRunResult RunBatch(const BatchDefinitions &definitions, const QStringList &files,
+                        const BatchRunOptions &options)
+{
+    QElapsedTimer clock;
+    clock.start();
+
+    struct Unit
+    {
+        QString File;
+        std::int32_t Page = 1;
+        QString CountError; // the file's pages could not be counted
+    };
+    std::vector<Unit> units;
+    for (const QString &file : files) {
+        std::int32_t pages = 1;
+        const QString error = errorText([&] { pages = BatchPages::pageCount(file); });
+        if (!error.isNull()) {
+            units.push_back({file, 1, error});
+            continue;
+        }
+        for (std::int32_t p = 1; p <= pages; ++p)
+            units.push_back({file, p, QString()});
+    }
+
+    std::vector<QList<BatchRow>> rowsOf(units.size());
+    std::vector<char> complete(units.size(), 0);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::int32_t> done{0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    int running = 0;
+
+    const auto work = [&] {
+        for (;;) {
+            if (stopped(options.Stop))
+                break;
+            const std::size_t i = next.fetch_add(1);
+            if (i >= units.size())
+                break;
+            const Unit &unit = units[i];
+            if (!unit.CountError.isNull()) {
+                for (const BatchArea &area : definitions.Areas) {
+                    BatchRow row;
+                    row.File = unit.File;
+                    row.Page = unit.Page;
+                    row.Area = area.Number;
+                    row.AreaName = area.Field.Name;
+                    row.IndexFields = area.IndexFields;
+                    row.Status = BatchStatus::Error;
+                    row.Reason = unit.CountError;
+                    rowsOf[i].append(row);
+                }
+            } else {
+                rowsOf[i] = RecognisePageAreas(definitions, unit.File, unit.Page, options.Stop);
+            }
+            if (rowsOf[i].size() == definitions.Areas.size()) {
+                complete[i] = 1;
+                ++done;
+            }
+            wake.notify_all();
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        wake.notify_all();
+    };
+
+    const int jobs = std::max(1, std::min<int>(options.Jobs, static_cast<int>(std::max<std::size_t>(units.size(), 1))));
+    std::vector<std::thread> threads;
+    running = jobs;
+    for (int j = 0; j < jobs; ++j)
+        threads.emplace_back(work);
+
+    const auto report = [&] {
+        if (options.Progress)
+            options.Progress({done.load(), static_cast<std::int32_t>(units.size()), clock.elapsed() / 1000.0});
+    };
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            wake.wait_for(lock, std::chrono::milliseconds(options.ProgressIntervalMs));
+            lock.unlock();
+            report();
+            lock.lock();
+        }
+    }
+    for (std::thread &t : threads)
+        t.join();
+
+    BatchRunResult result;
+    result.Report.Areas = BatchAreaInfos(definitions);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        result.Report.Rows += rowsOf[i];
+        if (complete[i])
+            ++result.PagesDone;
+    }
+    result.Interrupted = result.PagesDone < static_cast<std::int32_t>(units.size());
+    result.Seconds = clock.elapsed() / 1000.0;
+    report();
+    return result;
+}

@@ -1,0 +1,189 @@
+#include "RejectionReasons.h"
+
+#include "CodeRules.h"
+#include "U_Types.h"
+#include "U_misc.h"
+#include "reader/BarcodePattern.h"
+#include "reader/ReaderSettings.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+using namespace BarcodeFlag;
+
+bool isEanUpc(std::int32_t t)
+{
+    return t == Ean8 || t == Ean13 || t == UpcA || t == UpcE;
+}
+
+QString maskNames(std::int32_t mask, const QStringList &names, std::int32_t (*convert)(std::int32_t, bool),
+                  const QString &none)
+{
+    QStringList set;
+    for (int i = 0; i < names.size(); ++i)
+        if (mask & convert(i, true))
+            set << names[i];
+    return set.isEmpty() ? none : set.join(QStringLiteral(", "));
+}
+
+QString degrees(double value)
+{
+    // One decimal, German comma; whole numbers without it.
+    const double rounded = std::round(value * 10.0) / 10.0;
+    QString text = QString::number(rounded, 'f', rounded == std::floor(rounded) ? 0 : 1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// How far the code reaches past each side of the area, in pixels.
+QString overhang(const TAreaRect &area, const TAreaRect &code)
+{
+    QStringList sides;
+    const auto add = [&](std::int64_t by, const char *side) {
+        if (by > 0)
+            sides << QStringLiteral("%1 Pixel %2").arg(by).arg(QLatin1String(side));
+    };
+    add(std::int64_t(area.Left) - code.Left, "links");
+    add(std::int64_t(area.Top) - code.Top, "oben");
+    add(std::int64_t(code.Left) + code.Width - (std::int64_t(area.Left) + area.Width), "rechts");
+    add(std::int64_t(code.Top) + code.Height - (std::int64_t(area.Top) + area.Height), "unten");
+    return sides.join(QStringLiteral(", "));
+}
+
+bool touches(const TAreaRect &a, const TAreaRect &b)
+{
+    // A scan-line reading can come back as a box of no height: it still lies
+    // somewhere, so it counts as a line.
+    const std::int64_t bw = std::max<std::int64_t>(b.Width, 1), bh = std::max<std::int64_t>(b.Height, 1);
+    return std::int64_t(b.Left) < std::int64_t(a.Left) + a.Width && std::int64_t(b.Left) + bw > a.Left
+           && std::int64_t(b.Top) < std::int64_t(a.Top) + a.Height && std::int64_t(b.Top) + bh > a.Top;
+}
+
+bool inside(const TAreaRect &a, const TAreaRect &b)
+{
+    return b.Left >= a.Left && b.Top >= a.Top
+           && std::int64_t(b.Left) + b.Width <= std::int64_t(a.Left) + a.Width
+           && std::int64_t(b.Top) + b.Height <= std::int64_t(a.Top) + a.Height;
+}
+
+// A type the table does not name still says what it is.
+QString typeName(std::int32_t type)
+{
+    const QString name = BarcodeTypeName(type);
+    return name.isEmpty() ? QStringLiteral("Typ %1").arg(type) : name;
+}
+
+QString refusedLine(const JudgedCode &judged)
+{
+    return typeName(judged.code.BarcodeType) + QLatin1Char(' ') + judged.data + QStringLiteral(" abgelehnt: ")
+           + judged.reasons();
+}
+
+} // namespace
+
+QString TypeMaskNames(std::int32_t mask)
+{
+    return maskNames(mask, barcodeTypeNames(), ConvertBarcodeType, QStringLiteral("kein Typ"));
+}
+
+QString DirectionMaskNames(std::int32_t mask)
+{
+    return maskNames(mask, directionNames(), ConvertDirection, QStringLiteral("keine Richtung"));
+}
+
+QString DataAsAreaReports(const TOCRField &area, std::int32_t type, const QString &openData)
+{
+    QString data = openData;
+    if (type == Code39) {
+        if (area.Code39Checksum && !area.ShowCheckDig && CodeRules::code39CheckOk(data))
+            data.chop(1);
+        if (area.ExtendedC39)
+            data = CodeRules::code39Extended(data);
+        if (!area.Code39StartStop)
+            data = QLatin1Char('*') + data + QLatin1Char('*');
+    } else if (isEanUpc(type)) {
+        if (type == UpcE && area.ConvertUPCE)
+            data = QLatin1Char('0') + CodeRules::upceToUpca(data);
+        if (!area.ShowCheckDig)
+            data.chop(1);
+    }
+    return data;
+}
+
+std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code)
+{
+    if (!touches(areaRect, code.Position))
+        return std::nullopt;
+    JudgedCode judged;
+    judged.code = code;
+    judged.data = DataAsAreaReports(area, code.BarcodeType, code.Data);
+    const QString &data = judged.data;
+    QList<Rejection> &out = judged.rejections;
+
+    // A code the area cuts is not in its scan at all; its settings say nothing.
+    if (!inside(areaRect, code.Position)) {
+        out << Rejection{RejectionCause::Outside, QStringLiteral("ragt über den Bereich hinaus (%1)")
+                                                      .arg(overhang(areaRect, code.Position))};
+        judged.line = refusedLine(judged);
+        return judged;
+    }
+    if (!(area.BCType & code.BarcodeType)) {
+        out << Rejection{RejectionCause::Type, QStringLiteral("%1 gefunden, eingestellt ist %2")
+                                                   .arg(typeName(code.BarcodeType), TypeMaskNames(area.BCType))};
+        judged.line = typeName(code.BarcodeType) + QLatin1Char(' ') + code.Data + QStringLiteral(" gefunden, eingestellt ist ")
+                      + TypeMaskNames(area.BCType);
+        return judged;
+    }
+
+    if (code.Direction != 0 && !(area.BCDirection & code.Direction))
+        out << Rejection{RejectionCause::Direction, QStringLiteral("Richtung %1, eingestellt ist %2")
+                                                        .arg(DirectionMaskNames(code.Direction),
+                                                             DirectionMaskNames(area.BCDirection))};
+    if (code.Skew) {
+        ReaderSettings limit;
+        limit.SkewTolerance = area.SkewTolerance;
+        const double bound = limit.skewLimitDegrees();
+        if (std::abs(*code.Skew) >= bound)
+            out << Rejection{RejectionCause::Skew, QStringLiteral("Schräglage %1 Grad nicht unter %2 (Skew Tolerance)")
+                                                       .arg(degrees(std::abs(*code.Skew)), degrees(bound))};
+    }
+    if (code.BarcodeType == Code39 && area.Code39Checksum && !CodeRules::code39CheckOk(code.Data))
+        out << Rejection{RejectionCause::Checksum,
+                         QStringLiteral("Prüfzeichen falsch (Code-39 Checksum eingeschaltet)")};
+
+    if (area.Numeric && !CodeRules::allDigits(data))
+        out << Rejection{RejectionCause::Numeric, QStringLiteral("nicht nur Ziffern (Numeric Barcode eingeschaltet)")};
+    if (code.BarcodeType != Patch && (data.size() < area.MinLen || data.size() > area.MaxLen))
+        out << Rejection{RejectionCause::Length,
+                         QStringLiteral("Länge %1 nicht in %2..%3").arg(data.size()).arg(area.MinLen).arg(area.MaxLen)};
+    if (!BarcodePattern::matches(area.Pattern, data))
+        out << Rejection{RejectionCause::Pattern, QStringLiteral("passt nicht zum Muster \"%1\"").arg(area.Pattern)};
+
+    // Nothing in the settings refuses it, yet the area's own scan missed it:
+    // the open scan reads a margin around the area and every tilt.
+    if (out.isEmpty())
+        out << Rejection{RejectionCause::NotRead,
+                         QStringLiteral("im Bereich nicht gelesen, nur mit Rand um den Bereich oder stärker gedreht "
+                                        "(Bereich größer ziehen, Quiet Zone %1 oder Skew Tolerance prüfen)")
+                             .arg(area.QuietZone)};
+    judged.line = refusedLine(judged);
+    return judged;
+}
+
+QString JudgedCode::reasons() const
+{
+    QStringList texts;
+    for (const Rejection &r : rejections)
+        texts << r.reason;
+    return texts.join(QStringLiteral("; "));
+}
+
+QString RejectionText(const TOCRField &area, const TAreaRect &areaRect, const QList<FoundBarcode> &openScan)
+{
+    QString text;
+    for (const FoundBarcode &code : openScan)
+        if (const auto judged = JudgeFoundCode(area, areaRect, code))
+            text += judged->line + QStringLiteral("\r\n");
+    return text.isEmpty() ? NoBarcodeFoundText : text;
+}
