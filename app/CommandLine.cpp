@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "BceVersion.h"
 #include "StrictInt.h"
 
 #include <optional>
@@ -43,4 +44,26 @@ void ReadCommandLine(const QStringList &arguments, CommandLineValues &values, co
         if (targets.setDocIdCaption)
             targets.setDocIdCaption(QString::number(values.DocumentTypeNumber));
     }
+}
+
+std::optional<QString> ProgramInfoRequest(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return std::nullopt;
+    if (arguments[0] == QLatin1String("--version"))
+        return QStringLiteral("barcode-erweiterung " BCE_VERSION "\n");
+    if (arguments[0] == QLatin1String("--help"))
+        return QStringLiteral(
+            "usage: barcode-erweiterung /MMASK /CDATABASE /ANUMBER /DNUMBER\n"
+            "The host product starts the tool with four switches, each value written\n"
+            "right behind its switch:\n"
+            "  /M  the name of the ELO filing mask of the document type\n"
+            "  /C  the host database: a SQLite file or a postgresql:// address\n"
+            "  /A  the address number (read, not used)\n"
+            "  /D  the number of the document type whose barcode areas are edited\n"
+            "Run by hand with one of these as its only argument, it starts no window:\n"
+            "  --help     show this text\n"
+            "  --version  show the version\n"
+            "See barcode-erweiterung(1).\n");
+    return std::nullopt;
 }

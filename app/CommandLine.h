@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The values the host passes on the command line, as far as they have been read.
 struct CommandLineValues
@@ -41,3 +42,10 @@ QString connectionStringFor(const QString &path);
 // raises ConversionError at that point; values, targets and captions keep
 // what was handled before it, which is why values is filled in place.
 void ReadCommandLine(const QStringList &arguments, CommandLineValues &values, const CommandLineTargets &targets);
+
+// What the program prints instead of starting when it is run by hand with
+// --help or --version as its one and only argument; nothing otherwise. Such
+// an argument holds no switch, so to the host's reading it would only set
+// LB_DocID; the host always passes its switches and never starts the program
+// with either, so its starts are never taken for a request.
+std::optional<QString> ProgramInfoRequest(const QStringList &arguments);

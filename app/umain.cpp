@@ -3,6 +3,7 @@
 #include "AlignLayout.h"
 #include "Application.h"
 #include "AreaListItem.h"
+#include "BceVersion.h"
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
 #include "Glyphs.h"
@@ -102,7 +103,7 @@ void Tfmain::composeToolBar()
     AlignLayout::setAlign(Panel1, TAlign::Client);
     Panel1->installEventFilter(this);
 
-    LB_Version = label(Panel1, "LB_Version", QStringLiteral("Version: 1.0.0.0"), 8, 16);
+    LB_Version = label(Panel1, "LB_Version", QStringLiteral("Version: " BCE_VERSION), 8, 16);
 
     SB_DetectAll = named(new QPushButton(QStringLiteral("Barcodes erkennen"), Panel1), "SB_DetectAll");
     SB_DetectAll->setGeometry(168, 6, 109, 25);

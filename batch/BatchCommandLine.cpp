@@ -15,7 +15,8 @@ QString BatchCommandLine::usage()
     return QStringLiteral(
         "Aufruf: barcode-batch /C<Datenquelle> /D<Dokumentart> [/M<Ablagemaske>] [--jobs N] [--csv DATEI]\n"
         "                      [--json DATEI] [--html DATEI] [--shard K/N] [--] PFAD...\n"
-        "        barcode-batch --merge AUS.json EIN.json... [--csv DATEI] [--html DATEI]\n");
+        "        barcode-batch --merge AUS.json EIN.json... [--csv DATEI] [--html DATEI]\n"
+        "        barcode-batch --help | --version\n");
 }
 
 BatchCommandLine BatchCommandLine::parse(const QStringList &arguments)
@@ -38,6 +39,8 @@ BatchCommandLine BatchCommandLine::parse(const QStringList &arguments)
             pathsOnly = true;
         } else if (a == u"--help" || a == u"-h") {
             line.Action = Mode::Help;
+        } else if (a == u"--version") {
+            line.Action = Mode::Version;
         } else if (a == u"--jobs") {
             const QString text = value(a);
             const auto jobs = parseStrictInt32(text);
@@ -76,7 +79,7 @@ BatchCommandLine BatchCommandLine::parse(const QStringList &arguments)
             line.Paths << a;
         }
     }
-    if (line.Action == Mode::Help)
+    if (line.Action == Mode::Help || line.Action == Mode::Version)
         return line;
     if (merge) {
         line.Action = Mode::Merge;

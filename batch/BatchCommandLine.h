@@ -12,7 +12,7 @@
 // argument: a path may hold "/D" anywhere. After "--" every argument is a path.
 struct BatchCommandLine
 {
-    enum class Mode { Run, Merge, Help };
+    enum class Mode { Run, Merge, Help, Version };
 
     Mode Action = Mode::Run;
     QString DataSource;            // /C: SQLite file or postgresql:// address

@@ -7,6 +7,7 @@
 #include "BatchEngine.h"
 #include "BatchHtmlReport.h"
 #include "BatchInput.h"
+#include "BceVersion.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -133,6 +134,9 @@ BatchExit RunBatchProgram(const QStringList &arguments, const BatchProgramContex
         switch (line.Action) {
         case BatchCommandLine::Mode::Help:
             say(context.out, BatchCommandLine::usage());
+            return BatchExit::Completed;
+        case BatchCommandLine::Mode::Version:
+            say(context.out, QStringLiteral("barcode-batch " BCE_VERSION "\n"));
             return BatchExit::Completed;
         case BatchCommandLine::Mode::Merge:
             return merge(line, context);

@@ -3,7 +3,8 @@
 
 BCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What building and testing need, from Debian's packages only.
+# What building and testing need, from Debian's packages only (scdoc renders
+# the manual pages; dpkg-dev, file and lintian make and check the package).
 BCE_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
@@ -12,6 +13,7 @@ BCE_BUILD_PACKAGES=(
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
   parallel
+  scdoc dpkg-dev file lintian
   qt6-pdf-dev qpdf
 )
 # What showing the tool on a screen needs in addition.

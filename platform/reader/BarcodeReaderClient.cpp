@@ -15,7 +15,12 @@ QString BarcodeReaderClient::helperPath()
     if (!overridden.isEmpty())
         return overridden;
     const QString dir = QCoreApplication::applicationDirPath();
+    // The build puts the helper beside the programs; an installation keeps it
+    // in the library-executables folder, which BCE_HELPER_FROM_BINDIR names
+    // relative to the programs' folder, so that an installation moved to
+    // another prefix still finds it.
     for (const QString &candidate : {dir + QStringLiteral("/barcode-reader-server"),
+                                     dir + QStringLiteral("/" BCE_HELPER_FROM_BINDIR "/barcode-reader-server"),
                                      dir + QStringLiteral("/../bin/barcode-reader-server")}) {
         if (QFileInfo(candidate).isExecutable())
             return QDir::cleanPath(candidate);

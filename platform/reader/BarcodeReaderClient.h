@@ -28,8 +28,9 @@ public:
     int timeoutMs() const { return m_timeoutMs; }
     void setTestFault(TestFault fault) { m_fault = fault; }
 
-    // Next to the running program, or in the build's bin folder beside the
-    // benchmark folder; BCE_READER_SERVER overrides both.
+    // Next to the running program, in the installed library-executables
+    // folder, or in the build's bin folder beside the benchmark folder;
+    // BCE_READER_SERVER overrides them.
     static QString helperPath();
 
 private:

@@ -6,6 +6,7 @@
 
 #include "AppError.h"
 #include "AreaGeometry.h"
+#include "BceVersion.h"
 #include "reader/BarcodeReaderClient.h"
 #include "PageFile.h"
 #include "U_misc.h"
@@ -37,8 +38,11 @@ QString escaped(const QString &data)
 
 const char *const Usage =
     "usage: barcode-scan [--area x1,y1,x2,y2] [--set NAME=VALUE]... FILE...\n"
-    "  --area  scan only this area (thousandths of the page width and height)\n"
-    "  --set   one reader setting, e.g. --set BarcodeTypes=2 --set ShowCheckDigit=false\n";
+    "  --area     scan only this area (thousandths of the page width and height)\n"
+    "  --set      one reader setting, e.g. --set BarcodeTypes=2 --set ShowCheckDigit=false\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "See barcode-scan(1) for the settings and the output.\n";
 
 } // namespace
 
@@ -62,6 +66,10 @@ int main(int argc, char **argv)
             const QString &a = args[i];
             if (options && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
                 out << Usage;
+                return 0;
+            }
+            if (options && a == QLatin1String("--version")) {
+                out << "barcode-scan " BCE_VERSION "\n";
                 return 0;
             }
             if (!options || !a.startsWith(QLatin1String("--"))) {

@@ -116,3 +116,28 @@ TEST(ConnectionStringFor, ReplacesOnlyTheFirstXXX)
     EXPECT_EQ(connectionStringFor(QStringLiteral("XXX")), connection("XXX"));
     EXPECT_EQ(ConnectionStringTemplate.count(QStringLiteral("XXX")), 1);
 }
+
+TEST(ProgramInfoRequest, AnswersOnlyASoleHelpOrVersionSoThatNoHostStartIsTakenForOne)
+{
+    const std::optional<QString> version = ProgramInfoRequest({QStringLiteral("--version")});
+    ASSERT_TRUE(version);
+    EXPECT_EQ(*version, QStringLiteral("barcode-erweiterung 1.0.0.0\n")); // the number LB_Version shows
+
+    const std::optional<QString> help = ProgramInfoRequest({QStringLiteral("--help")});
+    ASSERT_TRUE(help);
+    for (const char *sw : {"/M", "/C", "/A", "/D", "--version"})
+        EXPECT_TRUE(help->contains(QLatin1String(sw))) << sw;
+
+    const QStringList notRequests[] = {
+        {},
+        {QStringLiteral("--version"), QStringLiteral("/D5")},
+        {QStringLiteral("/MRechnung"), QStringLiteral("--help")},
+        {QStringLiteral("/C--help")},
+        {QStringLiteral("--help/D5")},
+        {QStringLiteral("--Version")},
+        {QStringLiteral("-h")},
+        {QStringLiteral(" --help")},
+    };
+    for (const QStringList &args : notRequests)
+        EXPECT_FALSE(ProgramInfoRequest(args)) << args.join(QLatin1Char(' ')).toStdString();
+}
