@@ -65,8 +65,11 @@ BatchDefinitions LoadBatchDefinitions(const QString &connectionString, std::int3
                                       const QStringList &maskFieldNames)
 {
     DefinitionDatabase database;
-    if (!database.OpenDatabase(connectionString))
-        throw AppError(QStringLiteral("Die Datenbank konnte nicht geöffnet werden!"));
+    if (!database.OpenDatabase(connectionString)) {
+        const QString reason = database.openFailureReason();
+        throw AppError(QStringLiteral("Die Datenbank konnte nicht geöffnet werden!")
+                       + (reason.isEmpty() ? QString() : QStringLiteral(" ") + reason));
+    }
     ClosingConnection closing{database};
 
     CollectingSink sink;

@@ -3,10 +3,10 @@
 #include "AppError.h"
 #include "AreaGeometry.h"
 #include "BatchPages.h"
-#include "BatchRefusal.h"
 #include "ReaderSession.h"
 #include "ReaderSettingsMapping.h"
 #include "RecognitionCommands.h"
+#include "RejectionReasons.h"
 #include "automation/AutomationObject.h"
 
 #include <QElapsedTimer>
@@ -23,41 +23,37 @@ bool stopped(const std::atomic<bool> *stop)
     return stop && stop->load();
 }
 
-struct Scan
-{
-    bool Found = false;
-    FoundBarcode First;
-};
-
-// One scan of the area's rectangle, as "Detection" runs it; ease turns the
-// area's limits off for the second look.
-Scan scanArea(const TOCRField &field, const TAreaRect &rect, const QString &file, std::int32_t page, bool ease)
+// One scan of a rectangle with the area's own settings (as "Detection"
+// runs it) or, open, with the filters off for the second look; every code
+// the reader lists, in its order.
+QList<FoundBarcode> scanArea(const TOCRField &field, const TAreaRect &rect, const QString &file, std::int32_t page,
+                             bool open)
 {
     ReaderSession session(ReaderSession::ScanRect::Used);
-    ApplyAreaSettings(session.settings(), field);
-    if (ease) {
-        AutomationObject &s = session.settings();
-        s.setProperty(QStringLiteral("BarcodeTypes"), QVariant::fromValue<int>(2047));
-        s.setProperty(QStringLiteral("Directions"), QVariant::fromValue<int>(15));
-        s.setProperty(QStringLiteral("MinLength"), QVariant::fromValue<int>(1));
-        s.setProperty(QStringLiteral("MaxLength"), QVariant::fromValue<int>(999));
-        s.setProperty(QStringLiteral("Pattern"), QString());
-        s.setProperty(QStringLiteral("ReadNumeric"), QVariant::fromValue<bool>(false));
-        s.setProperty(QStringLiteral("AllowDuplicateValues"), QVariant::fromValue<bool>(true));
-    }
+    if (open)
+        ApplyOpenSettings(session.settings(), field);
+    else
+        ApplyAreaSettings(session.settings(), field);
     BatchPages::selectPage(session.settings(), page);
     session.createReader();
     session.setScanRect(rect);
     const AutomationObjectPtr list = session.scanBarcodes(file);
-    Scan scan;
-    if (ReaderSession::count(*list) > 0) {
-        const AutomationObjectPtr barcode = ReaderSession::get(*list, 0);
-        scan.Found = true;
-        scan.First.Data = ReaderSession::dataOf(*barcode);
-        scan.First.BarcodeType = ReaderSession::typeOf(*barcode);
-        scan.First.Position = ReaderSession::positionOf(*barcode);
+    QList<FoundBarcode> codes;
+    const std::int32_t n = ReaderSession::count(*list);
+    // The area's own scan needs only the first code: the host takes that one.
+    for (std::int32_t i = 0; i < (open ? n : std::min(n, 1)); ++i) {
+        const AutomationObjectPtr barcode = ReaderSession::get(*list, i);
+        FoundBarcode code;
+        code.Data = ReaderSession::dataOf(*barcode);
+        code.BarcodeType = ReaderSession::typeOf(*barcode);
+        code.Position = ReaderSession::positionOf(*barcode);
+        if (open) {
+            code.Direction = ReaderSession::directionOf(*barcode);
+            code.Skew = ReaderSession::skewOf(*barcode);
+        }
+        codes.append(code);
     }
-    return scan;
+    return codes;
 }
 
 QRect toRect(const TAreaRect &r)
@@ -114,21 +110,24 @@ QList<BatchRow> RecognisePageAreas(const BatchDefinitions &definitions, const QS
         timer.start();
         const QString error = errorText([&] {
             const TAreaRect rect = AreaTextToRect(area.Field.BCArea, size.width(), size.height());
-            const Scan scan = scanArea(area.Field, rect, file, page, false);
-            if (scan.Found) {
+            const QList<FoundBarcode> read = scanArea(area.Field, rect, file, page, false);
+            if (!read.isEmpty()) {
                 row.Status = BatchStatus::Read;
-                row.Value = scan.First.Data;
-                row.Position = toRect(scan.First.Position);
+                row.Value = read.first().Data;
+                row.Position = toRect(read.first().Position);
                 return;
             }
-            const Scan eased = scanArea(area.Field, rect, file, page, true);
-            if (eased.Found) {
-                row.Status = BatchStatus::Rejected;
-                row.Value = eased.First.Data;
-                row.Reason = BatchRefusalReason(area.Field, eased.First.BarcodeType, eased.First.Data);
-                row.Position = toRect(eased.First.Position);
-            } else {
-                row.Status = BatchStatus::Missing;
+            row.Status = BatchStatus::Missing;
+            const QList<FoundBarcode> open =
+                scanArea(area.Field, OpenScanRect(rect, size), file, page, true);
+            for (const FoundBarcode &code : open) {
+                if (const std::optional<JudgedCode> judged = JudgeFoundCode(area.Field, rect, code)) {
+                    row.Status = BatchStatus::Rejected;
+                    row.Value = judged->data;
+                    row.Reason = judged->reasons();
+                    row.Position = toRect(code.Position);
+                    break;
+                }
             }
         });
         row.Ms = timer.elapsed();

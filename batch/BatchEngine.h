@@ -38,9 +38,9 @@ struct BatchRunResult
 // Every area of one page, each as "Detection" reads it: its coordinate text
 // turned into page pixels, its own settings, a reader of the component, the
 // scan of that rectangle. The first code found is the value; when there is
-// none the area is scanned again with its type, direction, length, pattern
-// and digit limits eased, and a code found that way is refused with the
-// reason. A page that cannot be read gives an error row for every area, a
+// none, "Detection"'s second look with open settings around the area finds
+// what is there, and the first code of it that touches the area is the
+// refused one, with the reasons of the rejection catalogue. A page that cannot be read gives an error row for every area, a
 // failing reader one for its area. When stop is set the rows done so far
 // are returned (a scan cut short by the stop gives none).
 QList<BatchRow> RecognisePageAreas(const BatchDefinitions &definitions, const QString &file, std::int32_t page,

@@ -223,13 +223,23 @@ QByteArray BatchHtmlReport(const BatchReport &report, const BatchHtmlOptions &op
     if (errors.isEmpty()) {
         h += QStringLiteral("<p>Jede Seite konnte gelesen werden.</p>\n");
     } else {
-        h += QStringLiteral("<table>\n<tr><th>Datei</th><th>Seite</th><th>Bereich</th><th>Meldung</th></tr>\n");
-        for (const BatchRow *row : errors)
-            h += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td>%3 %4</td><td>%5</td></tr>\n")
-                     .arg(esc(row->File))
-                     .arg(row->Page)
-                     .arg(row->Area)
-                     .arg(esc(row->AreaName), esc(row->Reason));
+        // A page that cannot be read fails in every area with the same
+        // message: one line for it, naming the areas.
+        h += QStringLiteral("<table>\n<tr><th>Datei</th><th>Seite</th><th>Bereiche</th><th>Meldung</th></tr>\n");
+        for (qsizetype i = 0; i < errors.size();) {
+            const BatchRow *first = errors[i];
+            QStringList areaNumbers;
+            qsizetype j = i;
+            for (; j < errors.size() && errors[j]->File == first->File && errors[j]->Page == first->Page &&
+                   errors[j]->Reason == first->Reason;
+                 ++j)
+                areaNumbers << QString::number(errors[j]->Area);
+            h += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td>%3</td><td>%4</td></tr>\n")
+                     .arg(esc(first->File))
+                     .arg(first->Page)
+                     .arg(areaNumbers.join(QStringLiteral(", ")), esc(first->Reason));
+            i = j;
+        }
         h += QStringLiteral("</table>\n");
     }
     h += QStringLiteral("</body>\n</html>\n");

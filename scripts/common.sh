@@ -11,7 +11,7 @@ BCE_BUILD_PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
-  sqlite3 postgresql fonts-dejavu-core fonts-dejavu-extra
+  sqlite3 postgresql openssl fonts-dejavu-core fonts-dejavu-extra
   parallel
   scdoc dpkg-dev file lintian
   qt6-pdf-dev qpdf

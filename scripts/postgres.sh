@@ -1,9 +1,11 @@
 # A private PostgreSQL instance for the tests and benchmarks: initdb into a
 # temporary folder, listening on a free port of 127.0.0.1 only, run as an
-# unprivileged user (the server refuses to run as root). Sourced after
-# common.sh, not run.
+# unprivileged user (the server refuses to run as root), offering TLS with a
+# self-signed certificate made here by openssl. Sourced after common.sh, not
+# run.
 #
-#   bce_pg_start    starts it and exports BCE_TEST_PG_URI
+#   bce_pg_start    starts it and exports BCE_TEST_PG_URI and BCE_TEST_PG_CA
+#                   (the certificate, which is its own CA)
 #   bce_pg_stop     stops it and removes the folder (safe to call twice)
 
 BCE_PG_DIR=
@@ -56,12 +58,21 @@ bce_pg_start() {
     || { cat "$BCE_PG_DIR/initdb.log" >&2; return 1; }
   rm -f "$BCE_PG_DIR/pwfile"
 
+  # Valid for the two names a test may use for the server, for two days.
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+    -keyout "$BCE_PG_DIR/data/server.key" -out "$BCE_PG_DIR/data/server.crt" >"$BCE_PG_DIR/openssl.log" 2>&1 \
+    || { cat "$BCE_PG_DIR/openssl.log" >&2; return 1; }
+  chmod 600 "$BCE_PG_DIR/data/server.key"
+  [ -z "$user" ] || chown "$user:" "$BCE_PG_DIR/data/server.key" "$BCE_PG_DIR/data/server.crt"
+  cp "$BCE_PG_DIR/data/server.crt" "$BCE_PG_DIR/ca.crt"
+
   local started=
   for _ in 1 2 3 4 5; do
     port=$(bce_pg_free_port) || break
     # A throw-away instance: durability settings off for speed.
     if bce_pg_as_owner "$bin/pg_ctl" -D "$BCE_PG_DIR/data" -l "$BCE_PG_DIR/server.log" -w -t 30 \
-         -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='$BCE_PG_DIR' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
+         -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='$BCE_PG_DIR' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60 -c ssl=on -c ssl_cert_file=server.crt -c ssl_key_file=server.key" \
          start >/dev/null; then
       started=1
       break
@@ -73,6 +84,7 @@ bce_pg_start() {
     return 1
   fi
   export BCE_TEST_PG_URI="postgresql://bce:$password@127.0.0.1:$port/postgres"
+  export BCE_TEST_PG_CA="$BCE_PG_DIR/ca.crt"
   say "PostgreSQL test server on 127.0.0.1:$port ($BCE_PG_DIR)"
 }
 
@@ -84,5 +96,5 @@ bce_pg_stop() {
   fi
   rm -rf "$BCE_PG_DIR"
   BCE_PG_DIR=
-  unset BCE_TEST_PG_URI
+  unset BCE_TEST_PG_URI BCE_TEST_PG_CA
 }

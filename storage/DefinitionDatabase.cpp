@@ -20,7 +20,14 @@ QString connectionNameForNewInstance()
 QString errorText(const QSqlError &error)
 {
     const QString database = error.databaseText();
-    return database.isEmpty() ? error.text() : database;
+    const QString text = database.isEmpty() ? error.text() : database;
+    // SQLSTATE insufficient_privilege: the server's words name the table,
+    // the lead says what to do about it.
+    if (error.nativeErrorCode() == QStringLiteral("42501"))
+        return QStringLiteral("Dem Datenbankbenutzer fehlt ein Recht, das das Werkzeug braucht (siehe die GRANT-"
+                              "Anweisungen im README): ")
+               + text;
+    return text;
 }
 
 } // namespace

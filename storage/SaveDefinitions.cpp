@@ -4,6 +4,7 @@
 #include "SqlText.h"
 #include "StrictInt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -23,19 +24,28 @@ QString SaveResult::boxText() const
 
 namespace {
 
+std::int32_t largestDocBCID(ReadingDataSet &data, const QString &sql, std::int32_t atLeast)
+{
+    data.setCommandText(sql);
+    data.open();
+    std::int32_t largest = atLeast;
+    if (!data.eof() && !data.isNull(QStringLiteral("DocBCID")))
+        largest = std::max(largest, data.asInteger(QStringLiteral("DocBCID")));
+    data.close();
+    return largest;
+}
+
+// The host's own tools may delete a BCDocuments row on a connection without
+// foreign keys and leave its areas behind; a new number must not be one that
+// such rows still carry, or the new document type would adopt them.
 std::int32_t nextDocBCID(ReadingDataSet &data)
 {
-    data.setCommandText(QStringLiteral("SELECT DocBCID FROM BCDocuments ORDER BY DocBCID DESC"));
-    data.open();
-    std::int32_t id = 1;
-    if (!data.eof()) {
-        const std::int32_t largest = data.asInteger(QStringLiteral("DocBCID"));
-        if (largest == std::numeric_limits<std::int32_t>::max())
-            throw AppError(QStringLiteral("Es ist keine weitere DocBCID frei"));
-        id = largest + 1;
-    }
-    data.close();
-    return id;
+    std::int32_t largest =
+        largestDocBCID(data, QStringLiteral("SELECT DocBCID FROM BCDocuments ORDER BY DocBCID DESC"), 0);
+    largest = largestDocBCID(data, QStringLiteral("SELECT MAX(DocBCID) AS DocBCID FROM BCAreas"), largest);
+    if (largest == std::numeric_limits<std::int32_t>::max())
+        throw AppError(QStringLiteral("Es ist keine weitere DocBCID frei"));
+    return largest + 1;
 }
 
 QString areaInsert(std::int32_t areaBCID, std::int32_t id, const SaveArea &area)

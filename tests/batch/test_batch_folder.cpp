@@ -1,6 +1,7 @@
 // barcode-batch run as a program over the folder of invoice scans that
 // InvoiceBatchFolder writes: rows, summary, reports, exit codes, a reader
 // that crashes on one file, an interrupted run, and shards joined again.
+#include "BatchHtmlReport.h"
 #include "BatchProcess.h"
 #include "BatchReport.h"
 #include "InvoiceBatchFolder.h"
@@ -113,7 +114,8 @@ Expected expectedFor(const QString &file, int area)
     if (file == u"06-ohne-archivnr.tif" && area == 5)
         return {BatchStatus::Missing, {}, {}};
     if (file == u"07-kurze-nummer.tif" && area == 1)
-        return {BatchStatus::Rejected, QStringLiteral("RE-2024-04711"), QStringLiteral("Länge 13 nicht in 14..14")};
+        return {BatchStatus::Rejected, QStringLiteral("RE-2024-04711"),
+                QStringLiteral("Länge 13 nicht in 14..14; passt nicht zum Muster \"RE-####-######\"")};
     if (file == u"08-beschaedigt.tif")
         return {BatchStatus::Error, {}, QStringLiteral("Die Bilddatei \"%1\" ist beschädigt oder unvollständig (")};
     return {BatchStatus::Read, Values[area - 1], {}};
@@ -238,7 +240,9 @@ TEST_F(BatchFolder, CsvHoldsTheSameRowsQuotedAsRfc4180)
     EXPECT_TRUE(damaged.contains(",error,,\"Die Bilddatei \"\"" + page(QStringLiteral("08-beschaedigt.tif")).toUtf8() +
                                  "\"\" ist beschädigt oder unvollständig ("))
         << damaged.constData();
-    EXPECT_TRUE(lines[31].contains("Rechnungsnummer,Rechnungsnummer,rejected,RE-2024-04711,Länge 13 nicht in 14..14,"));
+    EXPECT_TRUE(lines[31].contains("Rechnungsnummer,Rechnungsnummer,rejected,RE-2024-04711,\"Länge 13 nicht in 14..14; "
+                                   "passt nicht zum Muster \"\"RE-####-######\"\"\","))
+        << lines[31].constData();
     EXPECT_EQ(lines[51], "");
 }
 
@@ -262,6 +266,20 @@ TEST_F(BatchFolder, HtmlIsOneGermanFileWithAPicturePerMissAndRefusal)
     EXPECT_TRUE(html.contains(QStringLiteral("kein Code gefunden")));
     EXPECT_TRUE(html.contains(QStringLiteral("08-beschaedigt.tif")));
     EXPECT_EQ(html.count(QStringLiteral("<div class=\"bar\"")), 5);
+    // The damaged file's five error rows are one line.
+    EXPECT_TRUE(html.contains(QStringLiteral("08-beschaedigt.tif</td><td class=\"n\">1</td><td>1, 2, 3, 4, 5</td>")));
+}
+
+TEST_F(BatchFolder, HtmlPicturesAreCappedInNumberAndWidth)
+{
+    const QString html = QString::fromUtf8(BatchHtmlReport(report(path(QStringLiteral("full.json"))), {1, 120}));
+    EXPECT_EQ(html.count(QStringLiteral("src=\"data:image/")), 1);
+    EXPECT_TRUE(html.contains(QStringLiteral("1 weitere nicht gelesene Bereiche ohne Bild")));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("<img [^>]*width=\"(\\d+)\" height=\"(\\d+)\"")).match(html);
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_EQ(size.captured(1).toInt(), 120);
+    EXPECT_GT(size.captured(2).toInt(), 10);
 }
 
 TEST_F(BatchFolder, WithoutAFilingMaskTheFieldsAreNamedByTheirRow)
@@ -293,6 +311,8 @@ TEST_F(BatchFolder, ProgramsThatCannotStartSayWhyAndEndWithTwo)
         {{db, QStringLiteral("/D99"), pages}, QStringLiteral("Für die Dokumentart 99 sind keine Barcode-Bereiche")},
         {{QStringLiteral("/C") + path(QStringLiteral("fehlt.db")), QStringLiteral("/D5"), pages},
          QStringLiteral("Die Datenbank konnte nicht geöffnet werden!")},
+        {{QStringLiteral("/Cpostgresql://batch:geheim@127.0.0.1:1/tessalon"), QStringLiteral("/D5"), pages},
+         QStringLiteral("Die Datenbank konnte nicht geöffnet werden! ")},
         {{db, QStringLiteral("/D5"), path(QStringLiteral("leer"))}, QStringLiteral("Es wurde keine Bilddatei gefunden")},
         {{db, QStringLiteral("/D5"), path(QStringLiteral("gibt-es-nicht"))}, QStringLiteral("existiert nicht")},
         {{db, QStringLiteral("/D5"), QStringLiteral("--shard"), QStringLiteral("4/3"), pages},
@@ -315,6 +335,7 @@ TEST_F(BatchFolder, ProgramsThatCannotStartSayWhyAndEndWithTwo)
         EXPECT_TRUE(r.Err.startsWith(QStringLiteral("barcode-batch: ")) && r.Err.contains(c.message))
             << qPrintable(r.Err);
         EXPECT_TRUE(r.Out.isEmpty());
+        EXPECT_FALSE(r.Err.contains(QStringLiteral("geheim")));
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("m.json"))));
 }

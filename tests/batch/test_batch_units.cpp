@@ -2,10 +2,8 @@
 // files, the report formats, joining shards, the refusal reasons, progress.
 #include "BatchConsole.h"
 #include "BatchInput.h"
-#include "BatchRefusal.h"
 #include "BatchReport.h"
 #include "AppError.h"
-#include "U_Types.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,34 +164,6 @@ TEST(BatchReport, MergeOrdersRowsByPathBytesThenPageAndArea)
     ASSERT_EQ(merged.Areas.size(), 2);
     EXPECT_EQ(merged.Areas[0].AreaName, QStringLiteral("Eins"));
     EXPECT_EQ(merged.Areas[1].AreaName, QStringLiteral("Zwei"));
-}
-
-TEST(BatchRefusal, NamesTheSettingThatRefusedTheCode)
-{
-    TOCRField field(0);
-    field.BCType = 2;
-    field.MinLen = 14;
-    field.MaxLen = 14;
-    field.Pattern = QStringLiteral("RE-####-######");
-    const struct
-    {
-        std::int32_t type;
-        const char *data;
-        bool numeric;
-        const char *reason;
-    } cases[] = {
-        {1, "RE-2024-004711", false, "Typ Code39 nicht eingestellt"},
-        {2, "RE-2024-04711", false, "Länge 13 nicht in 14..14"},
-        {2, "RE-2024-0047111", false, "Länge 15 nicht in 14..14"},
-        {2, "RX-2024-004711", false, "passt nicht zum Muster \"RE-####-######\""},
-        {2, "RE-2024-004711", true, "nicht nur Ziffern"},
-    };
-    for (const auto &c : cases) {
-        field.Numeric = c.numeric;
-        EXPECT_EQ(BatchRefusalReason(field, c.type, QString::fromUtf8(c.data)), QString::fromUtf8(c.reason)) << c.data;
-    }
-    field.Numeric = false;
-    EXPECT_TRUE(BatchRefusalReason(field, 2, QStringLiteral("RE-2024-004711")).contains(QStringLiteral("Richtung")));
 }
 
 TEST(BatchConsole, ProgressSaysPagesSpeedAndTimeLeft)

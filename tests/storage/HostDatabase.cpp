@@ -30,6 +30,14 @@ QString testServerUri()
     return uri;
 }
 
+QString testServerCa()
+{
+    const QString path = qEnvironmentVariable("BCE_TEST_PG_CA");
+    if (path.isEmpty())
+        throw std::runtime_error("BCE_TEST_PG_CA is not set: run the tests with scripts/test or scripts/with-postgres");
+    return path;
+}
+
 QString serverUriFor(const QString &databaseName)
 {
     QUrl url(testServerUri());

@@ -56,5 +56,8 @@ QStringList hostSchemaStatements(Backend backend = Backend::Sqlite);
 // A connection of its own to the test server's maintenance database; the
 // caller removes it with QSqlDatabase::removeDatabase(name).
 QSqlDatabase openServerConnection(const QString &name, const QString &databaseName = QStringLiteral("postgres"));
+// The test server's certificate, its own CA (BCE_TEST_PG_CA, which
+// scripts/test sets); raises when it is missing.
+QString testServerCa();
 // The test server's URI with another database name.
 QString serverUriFor(const QString &databaseName);

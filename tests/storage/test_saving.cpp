@@ -137,6 +137,7 @@ TEST_P(Saving, RunsTheStatementsInOrderInsideOneTransaction)
     EXPECT_EQ(statements,
               beginStatements(GetParam()) + (QStringList{
                   "SELECT DocBCID FROM BCDocuments ORDER BY DocBCID DESC",
+                  "SELECT MAX(DocBCID) AS DocBCID FROM BCAreas",
                   "SELECT DocID, Name, DocBCID FROM BCDocuments WHERE DocID = 7",
                   "UPDATE MaskLines SET BarcodeID = 0 WHERE DocID = 7",
                   "DELETE FROM  BCDocuments WHERE DocID = 7",
@@ -178,6 +179,9 @@ struct Allocation
     QStringList documents; // VALUES of BCDocuments rows; D is 1
     int expectedId;
     const char *expectedName;
+    // DocBCIDs of area rows whose BCDocuments row is gone (deleted by a
+    // connection without foreign keys).
+    QList<int> leftOverAreas = {};
 };
 
 void PrintTo(const Allocation &a, std::ostream *os)
@@ -198,14 +202,24 @@ TEST_P(DocBCIDAllocation, KeepsAnExistingRowElseTakesTheLargestPlusOne)
         host.exec("INSERT INTO BCDocuments (DocBCID, DocID, Name, AdrID) VALUES (" + values + ")");
         host.exec("INSERT INTO BCAreas (AreaBCID, DocBCID, BCArea) VALUES (1, " + values.section(',', 0, 0) + ", '0,0,1,1')");
     }
+    QStringList leftOver;
+    if (host.backend() != Backend::Sqlite)
+        host.exec("SET session_replication_role = replica");
+    for (const int docBCID : allocation().leftOverAreas) {
+        host.exec(QStringLiteral("INSERT INTO BCAreas (AreaBCID, DocBCID, Name, BCArea) VALUES (1, %1, 'verwaist', '0,0,1,1')").arg(docBCID));
+        leftOver << QStringLiteral("%1|verwaist").arg(docBCID);
+    }
+    if (host.backend() != Backend::Sqlite)
+        host.exec("SET session_replication_role = origin");
     DefinitionDatabase db;
     ASSERT_EQ(SaveDefinitions(db, host.connectionString(), "1", {area("neu", "1,1,2,2")}, {}).Outcome, SaveOutcome::Saved);
     EXPECT_EQ(host.rows("SELECT DocBCID, Name, AdrID FROM BCDocuments WHERE DocID = 1"),
               QStringList{QStringLiteral("%1|%2|0").arg(allocation().expectedId).arg(QString::fromUtf8(allocation().expectedName))});
     EXPECT_EQ(host.rows("SELECT A.DocBCID, A.Name FROM BCAreas A JOIN BCDocuments D ON A.DocBCID = D.DocBCID WHERE D.DocID = 1"),
               QStringList{QStringLiteral("%1|neu").arg(allocation().expectedId)});
-    EXPECT_EQ(host.scalar("SELECT COUNT(*) FROM BCAreas").toInt(),
-              host.scalar("SELECT COUNT(*) FROM BCDocuments").toInt());
+    EXPECT_EQ(host.rows("SELECT DocBCID, Name FROM BCAreas WHERE DocBCID NOT IN (SELECT DocBCID FROM BCDocuments) "
+                        "ORDER BY DocBCID"),
+              leftOver);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Allocation{"Gaps", {"3,2,'a',0", "9,3,'b',0", "5,4,'c',0"}, 10, "BCDocument 10"},
                       Allocation{"ExistingRow", {"3,2,'a',0", "4,1,'Eigene Definition',7", "9,3,'b',0"}, 4, "Eigene Definition"},
                       Allocation{"SeveralRowsForD", {"2,1,'Erste',0", "7,1,'Zweite',0", "9,3,'b',0"}, 2, "Erste"},
-                      Allocation{"ExistingRowWithoutName", {"4,1,NULL,0"}, 4, ""})),
+                      Allocation{"ExistingRowWithoutName", {"4,1,NULL,0"}, 4, ""},
+                      // A new number must not adopt area rows nobody drew for it.
+                      Allocation{"LeftOverAreasAboveTheLargestDocument", {"3,2,'a',0", "6,3,'b',0"}, 8, "BCDocument 8", {7}},
+                      Allocation{"OnlyLeftOverAreas", {}, 5, "BCDocument 5", {2, 4}},
+                      Allocation{"LeftOverAreasBelowTheLargestDocument", {"9,3,'b',0"}, 10, "BCDocument 10", {4}},
+                      Allocation{"ExistingRowBesideLeftOverAreas", {"4,1,'Eigene Definition',0"}, 4, "Eigene Definition", {12}})),
     [](const auto &info) {
         return std::string(backendName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
     });
