@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
             timer.start();
             for (const BatchArea &area : definitions.Areas) {
                 ReaderSession session(ReaderSession::ScanRect::Used);
-                RecogniseArea(session, area.Field, area.Field.BCArea, size, files[i], [](const QString &) {});
+                RecogniseArea(session, area.Field, area.Field.BCArea, size, files[i], 1, [](const QString &) {});
             }
             detection.push_back(timer.elapsed() / 1000.0);
         }
