@@ -13,6 +13,7 @@ BCE_BUILD_PACKAGES=(
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql openssl fonts-dejavu-core fonts-dejavu-extra
   parallel
+  zbar-tools
   scdoc dpkg-dev file lintian
   qt6-pdf-dev qpdf
 )

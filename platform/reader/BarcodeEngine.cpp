@@ -6,6 +6,7 @@
 #include "ImageFilters.h"
 #include "IsolatedCall.h"
 #include "PageFile.h"
+#include "PageResolution.h"
 #include "PatchCodeDecoder.h"
 #include "ScanLineReader.h"
 #include "U_misc.h"
@@ -18,6 +19,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -450,12 +452,127 @@ bool outvoted(const Candidate &c, const std::vector<Candidate> &all)
     });
 }
 
+
+// Where a patch code's strip lies: the page edge nearest to it across its
+// bars, which gives the one direction (inward from that edge) it reads in.
+int leadingEdgeDirection(const Candidate &c, QSize page, int direction)
+{
+    QPointF centre;
+    for (const QPointF &p : c.corners)
+        centre += p / 4.0;
+    if (direction == 1 || direction == 4)
+        return centre.x() < page.width() / 2.0 ? 1 : 4;
+    return centre.y() < page.height() / 2.0 ? 2 : 8;
+}
+
+// Groups of bars inside another code can look like a patch code.
+bool insideOtherCode(const Candidate &patch, const std::vector<Candidate> &all)
+{
+    QPointF centre;
+    for (const QPointF &p : patch.corners)
+        centre += p / 4.0;
+    return std::any_of(all.begin(), all.end(), [&](const Candidate &o) {
+        if (o.type == Patch)
+            return false;
+        QPolygonF box;
+        for (const QPointF &p : o.corners)
+            box << p;
+        // Scan-line reads of a level code are a thin box: give it the patch's height.
+        const QRectF r = box.boundingRect();
+        return box.containsPoint(centre, Qt::OddEvenFill) || (r.adjusted(0, -4, 0, 4).contains(centre));
+    });
+}
+
+struct Reading
+{
+    BarcodeResult result;
+    int engines = 0; // bits: 1 zxing-cpp, 2 ZBar, 4 our own decoders
+    int lines = 0;   // scan lines that read it, over all passes
+    int passes = 0;
+};
+
+int engineCount(int engines) { return std::popcount(static_cast<unsigned>(engines)); }
+
+bool sameGtin(const BarcodeResult &ean, const BarcodeResult &upc)
+{
+    return ean.BarcodeType == Ean13 && upc.BarcodeType == UpcA && ean.Data == QLatin1Char('0') + upc.Data;
+}
+
+// Readings at one place must agree. An EAN-13 that is the UPC-A with its
+// leading zero is the same code, reported as the UPC-A. Otherwise one reading
+// stays only when it is confirmed over the others (more engines, or many more
+// scan lines); when none is, all of them go: a wrong value is worse than none.
+QList<BarcodeResult> resolveConflicts(std::vector<Reading> &readings)
+{
+    const size_t n = readings.size();
+    std::vector<bool> dropped(n, false);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            if (i != j && !dropped[i] && !dropped[j] && sameGtin(readings[i].result, readings[j].result)
+                && overlaps(readings[i].result.Position, readings[j].result.Position)) {
+                readings[j].engines |= readings[i].engines;
+                readings[j].lines += readings[i].lines;
+                dropped[i] = true;
+            }
+    std::vector<int> cluster(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        if (dropped[i] || cluster[i] >= 0)
+            continue;
+        std::vector<size_t> members{i};
+        cluster[i] = static_cast<int>(i);
+        for (size_t k = 0; k < members.size(); ++k)
+            for (size_t j = 0; j < n; ++j)
+                if (!dropped[j] && cluster[j] < 0
+                    && overlaps(readings[members[k]].result.Position, readings[j].result.Position)) {
+                    cluster[j] = static_cast<int>(i);
+                    members.push_back(j);
+                }
+        if (members.size() < 2)
+            continue;
+        std::sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            const Reading &x = readings[a], &y = readings[b];
+            if (engineCount(x.engines) != engineCount(y.engines))
+                return engineCount(x.engines) > engineCount(y.engines);
+            return x.lines > y.lines;
+        });
+        const Reading &best = readings[members[0]], &next = readings[members[1]];
+        const bool confirmed = engineCount(best.engines) > engineCount(next.engines)
+                               || (best.lines >= 3 * next.lines && best.passes >= next.passes);
+        for (size_t k = confirmed ? 1 : 0; k < members.size(); ++k)
+            dropped[members[k]] = true;
+    }
+    QList<BarcodeResult> out;
+    for (size_t i = 0; i < n; ++i)
+        if (!dropped[i])
+            out.push_back(readings[i].result);
+    return out;
+}
+
+
+// A 3x3 median of a black-and-white image: a pixel is dark when most of its
+// neighbourhood is.
+QImage majority3x3(const QImage &bw)
+{
+    QImage out = bw.copy();
+    const int w = bw.width(), h = bw.height();
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int y = 1; y + 1 < h; ++y) {
+        const uchar *r0 = bw.constScanLine(y - 1), *r1 = bw.constScanLine(y), *r2 = bw.constScanLine(y + 1);
+        for (int x = 0; x < w; ++x)
+            column[static_cast<size_t>(x)] = (r0[x] < 128) + (r1[x] < 128) + (r2[x] < 128);
+        uchar *dst = out.scanLine(y);
+        for (int x = 1; x + 1 < w; ++x)
+            dst[x] = column[static_cast<size_t>(x - 1)] + column[static_cast<size_t>(x)] + column[static_cast<size_t>(x + 1)] >= 5 ? 0 : 255;
+    }
+    return out;
+}
+
 } // namespace
 
 QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidates, const QImage &grey,
-                                          QPoint origin, const ReaderSettings &s)
+                                          QPoint origin, const ReaderSettings &s, const PageFrame &frame)
 {
-    QList<BarcodeResult> accepted;
+    std::vector<Reading> readings;
     const double skewLimit = s.skewLimitDegrees();
     for (const Candidate &c : candidates) {
         if (!(s.BarcodeTypes & c.type) || outvoted(c, candidates))
@@ -466,6 +583,18 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
         const int direction = 1 << (((static_cast<int>(quarter) % 4) + 4) % 4);
         if (!(s.Directions & direction) || std::abs(skew) >= skewLimit)
             continue;
+        if (c.type == Patch) {
+            if (insideOtherCode(c, candidates))
+                continue;
+            // A patch code reads from the page edge its strip lies along.
+            if (frame.wholePage && direction != leadingEdgeDirection(c, grey.size(), direction))
+                continue;
+            // In an area that allows both, the same bars read backwards are
+            // the other patch (T and 3, 1 and 6): the unturned reading counts.
+            const int opposite = direction == 4 ? 1 : direction == 8 ? 2 : 0;
+            if (!frame.wholePage && (s.Directions & opposite))
+                continue;
+        }
 
         QString data = c.data;
         if (c.type == Code39) {
@@ -512,19 +641,22 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
         r.Position = boundingRect(c, origin);
         r.Direction = direction;
         r.Skew = skew;
-        // The same code found again by a later pass, or a patch code's mirror
-        // reading, is one code.
-        const bool again = std::any_of(accepted.begin(), accepted.end(), [&](const BarcodeResult &o) {
-            if (o.BarcodeType != r.BarcodeType)
-                return false;
-            // Passes at other scales report the same code a few lines apart.
-            if (o.Data == r.Data)
-                return o.Position.adjusted(-4, -4, 4, 4).intersects(r.Position.adjusted(-4, -4, 4, 4));
-            return overlaps(o.Position, r.Position);
+        const int engine = c.needsValidation ? 2 : (c.type == Patch || c.type == Industrial25) ? 4 : 1;
+        // The same code found again by a later pass or the other engine is one
+        // code, and one more voice for it.
+        auto same = std::find_if(readings.begin(), readings.end(), [&](const Reading &o) {
+            return o.result.BarcodeType == r.BarcodeType && o.result.Data == r.Data
+                   && o.result.Position.adjusted(-4, -4, 4, 4).intersects(r.Position.adjusted(-4, -4, 4, 4));
         });
-        if (!again)
-            accepted.push_back(r);
+        if (same != readings.end()) {
+            same->engines |= engine;
+            same->lines += c.lines;
+            ++same->passes;
+        } else {
+            readings.push_back({r, engine, c.lines, 1});
+        }
     }
+    QList<BarcodeResult> accepted = resolveConflicts(readings);
     std::stable_sort(accepted.begin(), accepted.end(), [](const BarcodeResult &a, const BarcodeResult &b) {
         // Codes whose tops are within a few pixels count as one line of the page.
         if (std::abs(a.Position.top() - b.Position.top()) > 8)
@@ -545,7 +677,8 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
     return accepted;
 }
 
-QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, const ReaderSettings &s)
+QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, const ReaderSettings &s,
+                                         const PageFrame &frame)
 {
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return {};
@@ -567,30 +700,61 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
         add(zxingPass(ImageFilters::rescale(grey, 0.5), mask, s, QTransform::fromScale(2, 2), false));
     if (s.UseOverSampling && qint64(grey.width()) * grey.height() <= 12'000'000)
         add(zxingPass(ImageFilters::rescale(grey, 2.0), mask, s, QTransform::fromScale(0.5, 0.5), false));
-    // Tilted linear codes: passes turned in steps of the skew list, each
+    // Tilted codes, PDF417 included: passes turned in steps of the skew list, each
     // covering about four degrees either side.
     const int steps = std::clamp(s.SkewTolerance, 0, 5);
+    // Our own decoders read rows and columns, each of which holds a code
+    // tilted by some degrees; tilted further they are read on the turned
+    // images of 16, 32 and 40 degrees.
+    const bool ownDecoders = mask & (Industrial25 | Patch);
+    const bool zxingTypes = mask & (Code39 | Code128 | Interleaved25 | Codabar | Ean8 | Ean13 | UpcA | UpcE | Pdf417);
+    std::vector<std::pair<QImage, QTransform>> views;
+    if (ownDecoders)
+        views.emplace_back(bw, QTransform());
     for (int k = 1; k <= steps; ++k) {
+        const bool ownView = ownDecoders && (k == 2 || k == 4 || k == 5);
+        if (!zxingTypes && !ownView)
+            continue;
         for (int sign : {1, -1}) {
             QTransform back;
             const QImage turned = rotated(grey, sign * 8.0 * k, &back);
-            add(zxingPass(turned, mask, s, back, true));
+            if (zxingTypes)
+                add(zxingPass(turned, mask, s, back, false));
+            if (ownView)
+                views.emplace_back(ImageFilters::binarize(turned, threshold), back);
         }
     }
+    const auto mapped = [](std::vector<Candidate> list, const QTransform &back) {
+        for (Candidate &c : list)
+            for (QPointF &p : c.corners)
+                p = back.map(p);
+        return list;
+    };
     ScanLineReader::Options lineOptions;
     lineOptions.lineJump = std::clamp(s.LineJump, 1, 1000);
     lineOptions.minLines = s.ErrorCorrection ? 1 : 2;
     if (mask & Industrial25) {
         lineOptions.type = Industrial25;
-        add(ScanLineReader::read(bw, &Code25IndustrialDecoder::decode, lineOptions));
+        for (const auto &[view, back] : views)
+            add(mapped(ScanLineReader::read(view, &Code25IndustrialDecoder::decode, lineOptions), back));
     }
     if (mask & Patch) {
-        lineOptions.type = Patch;
-        lineOptions.minExtent = 0.75; // bars at least 0.75 in on a code 0.80 in wide, less the tilt
-        add(ScanLineReader::read(bw, &PatchCodeDecoder::decode, lineOptions));
+        ScanLineReader::Options patchOptions = lineOptions;
+        patchOptions.type = Patch;
+        // Bars at least 0.75 in long, less a quarter for print and tilt.
+        const int dpi = std::clamp(frame.dpi, 10, 4800);
+        patchOptions.minExtentPixels = static_cast<int>(0.75 * 0.75 * dpi);
+        patchOptions.joinAcrossGaps = true;
+        const auto decoder = [dpi](const RunLengths &line) { return PatchCodeDecoder::decode(line, dpi); };
+        // Patch bars are far wider than any speck: a median pass costs them nothing.
+        // (NoiseReduction has already done it when set.)
+        for (const auto &[view, back] : views) {
+            const QImage clean = passes == 0 ? majority3x3(view) : view;
+            add(mapped(ScanLineReader::read(clean, decoder, patchOptions), back));
+        }
     }
     add(ZbarReader::read(grey, mask, s.LineJump));
-    return judge(all, grey, origin, s);
+    return judge(all, grey, origin, s, frame);
 }
 
 QList<BarcodeResult> BarcodeEngine::scanFile(const QString &path, const std::optional<QRect> &rect,
@@ -605,6 +769,35 @@ QList<BarcodeResult> BarcodeEngine::scanFile(const QString &path, const std::opt
     const PageFile::Page part = file.read(page, PageFile::Pixels::Grey, rect ? *rect : QRect());
     if (part.image.isNull())
         return {};
-    const QPoint origin = rect ? rect->intersected(QRect(QPoint(0, 0), part.size)).topLeft() : QPoint(0, 0);
-    return scan(part.image, origin, settings);
+    const QSize pageSize = part.size;
+    // TIFF and PDF pages carry their resolution per page; Qt's readers give
+    // one whether or not the file states it, so those headers are read here.
+    const double stated = file.kind() == PageFile::Kind::Image ? PageResolution::statedDpi(path) : part.dpiX;
+    PageFrame frame;
+    frame.dpi = PageResolution::effectiveDpi(stated, pageSize);
+    frame.wholePage = !rect;
+    const QRect pageRect(QPoint(0, 0), pageSize);
+    if (!rect || !(settings.BarcodeTypes & Patch))
+        return scan(part.image, QPoint(0, 0) + (rect ? rect->intersected(pageRect).topLeft() : QPoint(0, 0)), settings, frame);
+
+    // A patch code's white margin lies on the page, not within the area: read
+    // patch codes on the area and half an inch around it, and keep those whose
+    // middle is inside the area.
+    const QRect inner = rect->intersected(pageRect);
+    ReaderSettings others = settings;
+    others.BarcodeTypes &= ~Patch;
+    QList<BarcodeResult> results = others.BarcodeTypes ? scan(part.image, inner.topLeft(), others, frame) : QList<BarcodeResult>{};
+    const int margin = frame.dpi / 2;
+    const QRect outer = inner.adjusted(-margin, -margin, margin, margin).intersected(pageRect);
+    ReaderSettings patchOnly = settings;
+    patchOnly.BarcodeTypes = Patch;
+    for (const BarcodeResult &r : scan(file.read(page, PageFile::Pixels::Grey, outer).image, outer.topLeft(), patchOnly, frame))
+        if (inner.contains(r.Position.center()))
+            results.push_back(r);
+    std::stable_sort(results.begin(), results.end(), [](const BarcodeResult &a, const BarcodeResult &b) {
+        if (std::abs(a.Position.top() - b.Position.top()) > 8)
+            return a.Position.top() < b.Position.top();
+        return a.Position.left() < b.Position.left();
+    });
+    return results;
 }

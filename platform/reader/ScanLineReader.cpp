@@ -80,6 +80,31 @@ Candidate toCandidate(const Group &g, bool columns, std::int32_t type)
     return c;
 }
 
+void joinAcrossGaps(std::vector<Group> &groups)
+{
+    std::sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.firstLine < b.firstLine; });
+    std::vector<Group> out;
+    for (const Group &g : groups) {
+        const int lo = std::min(g.startFirst, g.startLast), hi = std::max(g.endFirst, g.endLast);
+        auto same = std::find_if(out.begin(), out.end(), [&](const Group &o) {
+            if (o.data != g.data || o.reversed != g.reversed)
+                return false;
+            const int olo = std::min(o.startFirst, o.startLast), ohi = std::max(o.endFirst, o.endLast);
+            const int common = std::min(hi, ohi) - std::max(lo, olo);
+            return common >= 0.7 * std::min(hi - lo, ohi - olo);
+        });
+        if (same == out.end()) {
+            out.push_back(g);
+            continue;
+        }
+        same->lastLine = g.lastLine;
+        same->startLast = g.startLast;
+        same->endLast = g.endLast;
+        same->count += g.count;
+    }
+    groups = std::move(out);
+}
+
 } // namespace
 
 std::vector<Candidate> ScanLineReader::read(const QImage &bw, const LineDecoder &decoder, const Options &options)
@@ -89,11 +114,14 @@ std::vector<Candidate> ScanLineReader::read(const QImage &bw, const LineDecoder 
     for (bool columns : {false, true}) {
         std::vector<Group> groups;
         scan(bw, columns, decoder, jump, groups);
+        if (options.joinAcrossGaps)
+            joinAcrossGaps(groups);
         for (const Group &g : groups) {
             if (g.count < options.minLines)
                 continue;
             const double width = std::max(g.endFirst - g.startFirst, g.endLast - g.startLast);
-            if (g.lastLine - g.firstLine + jump < options.minExtent * width)
+            if (g.lastLine - g.firstLine + jump < options.minExtent * width
+                || g.lastLine - g.firstLine + jump < options.minExtentPixels)
                 continue;
             out.push_back(toCandidate(g, columns, options.type));
         }

@@ -20,7 +20,12 @@ public:
         int lineJump = 1;
         int minLines = 2;          // lines that must agree before a code counts
         double minExtent = 0.0;    // bar length as a share of the code's width
+        int minExtentPixels = 0;   // bar length in pixels
         std::int32_t type = 0;
+        // Reads of the same data at the same place along the lines are one
+        // code however far apart their lines are (a patch strip that other
+        // marks cross is still one strip).
+        bool joinAcrossGaps = false;
     };
 
     // bw: 8-bit, 0 for dark. Corners in image pixels.

@@ -104,6 +104,13 @@ std::vector<Candidate> ZbarReader::read(const QImage &img, std::int32_t mask, in
                                        static_cast<qsizetype>(zbar_symbol_get_data_length(sym)));
             if (c.type == UpcA && c.data.size() == 13 && c.data.startsWith(QLatin1Char('0')))
                 c.data.remove(0, 1);
+            // ZBar keeps Codabar's start and stop letters; the reader reports the data between them.
+            if (c.type == Codabar) {
+                const auto isGuard = [](QChar g) { return QStringLiteral("ABCDabcd").contains(g); };
+                if (c.data.size() < 3 || !isGuard(c.data.front()) || !isGuard(c.data.back()))
+                    continue;
+                c.data = c.data.mid(1, c.data.size() - 2);
+            }
             std::vector<QPointF> points;
             for (unsigned i = 0; i < n; ++i)
                 points.emplace_back(zbar_symbol_get_loc_x(sym, i), zbar_symbol_get_loc_y(sym, i));

@@ -1,0 +1,419 @@
+#include "RenderedPageSet.h"
+
+#include "AppError.h"
+#include "BarcodeRenderer.h"
+#include "PageFile.h"
+#include "U_misc.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace RenderedPageSet {
+
+namespace {
+
+using namespace BarcodeFlag;
+
+// Codes are drawn at four times the finest resolution of the set, so that
+// module widths in millimetres fall on fractions of a pixel after scaling,
+// as they do on a real scan.
+constexpr int DrawDpi = 1200;
+
+int px(double inches) { return static_cast<int>(std::lround(inches * DrawDpi)); }
+
+QString randomText(QRandomGenerator &rng, const char *alphabet, int minLen, int maxLen)
+{
+    const int n = minLen + static_cast<int>(rng.bounded(maxLen - minLen + 1));
+    const int size = static_cast<int>(std::strlen(alphabet));
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QLatin1Char(alphabet[rng.bounded(size)]);
+    return s;
+}
+
+QString digits(QRandomGenerator &rng, int n) { return randomText(rng, "0123456789", n, n); }
+
+QChar gtinCheck(const QString &body)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < body.size(); ++i)
+        sum += (body[body.size() - 1 - i].unicode() - '0') * (i % 2 == 0 ? 3 : 1);
+    return QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+// The UPC-A number a UPC-E body (number system + six digits) stands for, without check digit.
+QString upceExpanded(const QString &e)
+{
+    const QString ns = e.left(1), d = e.mid(1, 6);
+    switch (d[5].unicode()) {
+    case '0': case '1': case '2': return ns + d.left(2) + d[5] + QStringLiteral("0000") + d.mid(2, 3);
+    case '3': return ns + d.left(3) + QStringLiteral("00000") + d.mid(3, 2);
+    case '4': return ns + d.left(4) + QStringLiteral("00000") + d[4];
+    default: return ns + d.left(5) + QStringLiteral("0000") + d[5];
+    }
+}
+
+// The data handed to the renderer and the data the reader reports.
+std::pair<QString, QString> makeData(std::int32_t type, QRandomGenerator &rng)
+{
+    switch (type) {
+    case Code39: {
+        const QString s = randomText(rng, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-.", 2, 16);
+        return {s, s};
+    }
+    case Code128: {
+        QString s = randomText(rng, "0123456789", 1, 1)
+                    + randomText(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-./:+#", 1, 22);
+        return {s, s};
+    }
+    case Interleaved25: {
+        const QString s = digits(rng, 2 * (2 + static_cast<int>(rng.bounded(9))));
+        return {s, s};
+    }
+    case Industrial25: {
+        const QString s = digits(rng, 3 + static_cast<int>(rng.bounded(10)));
+        return {s, s};
+    }
+    case Codabar: {
+        const QString body = randomText(rng, "0123456789-$:/.+", 3, 16);
+        const QString ends = QStringLiteral("ABCD");
+        return {ends[rng.bounded(4)] + body + ends[rng.bounded(4)], body};
+    }
+    case Ean8: {
+        const QString b = digits(rng, 7);
+        return {b, b + gtinCheck(b)};
+    }
+    case Ean13: {
+        const QString b = QString::number(1 + rng.bounded(9)) + digits(rng, 11);
+        return {b, b + gtinCheck(b)};
+    }
+    case UpcA: {
+        const QString b = digits(rng, 11);
+        return {b, b + gtinCheck(b)};
+    }
+    case UpcE: {
+        // Only numbers whose zeros UPC-E can suppress have a UPC-E form.
+        QString b;
+        do
+            b = QStringLiteral("0") + digits(rng, 6);
+        while ((b[6] >= u'5' && b[5] == u'0') || (b[6] == u'4' && b[4] == u'0') || (b[6] == u'3' && b[3] <= u'2'));
+        return {b, b + gtinCheck(upceExpanded(b))};
+    }
+    case Patch: {
+        const QString names = QStringLiteral("12346T");
+        const QString s(names[rng.bounded(6)]);
+        return {s, s};
+    }
+    case Pdf417:
+    default: {
+        const QString s = randomText(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -./:", 5, 80);
+        return {s, s};
+    }
+    }
+}
+
+int targetDpi(Damage d)
+{
+    switch (d) {
+    case Damage::Dpi150: return 150;
+    case Damage::Dpi200:
+    case Damage::Phone: return 200;
+    default: return 300;
+    }
+}
+
+double tiltOf(Damage d)
+{
+    switch (d) {
+    case Damage::Tilt5: return 5;
+    case Damage::Tilt15: return 15;
+    case Damage::Tilt30: return 30;
+    case Damage::Tilt44: return 44;
+    default: return 0;
+    }
+}
+
+QImage mapGrey(const QImage &img, const std::function<int(int, int, int)> &f)
+{
+    QImage out = img.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        uchar *p = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            p[x] = static_cast<uchar>(std::clamp(f(x, y, p[x]), 0, 255));
+    }
+    return out;
+}
+
+QByteArray encodeJpeg(const QImage &grey, int quality, int dpi)
+{
+    QImage img = grey;
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(img))
+        throw AppError(QStringLiteral("JPEG: %1").arg(writer.errorString()));
+    return bytes;
+}
+
+QImage decodeJpeg(const QByteArray &bytes)
+{
+    QImage img = QImage::fromData(bytes, "jpeg");
+    if (img.isNull())
+        throw AppError(QStringLiteral("JPEG could not be decoded."));
+    return img.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// A phone held over the page: the page's corners land off a rectangle, the
+// picture is a little turned, and light falls off across it.
+QImage phoneView(const QImage &page, QRandomGenerator &rng)
+{
+    const double w = page.width(), h = page.height();
+    const auto jitter = [&](double size) { return size * (0.02 + 0.06 * rng.generateDouble()); };
+    QPolygonF from, to;
+    from << QPointF(0, 0) << QPointF(w, 0) << QPointF(w, h) << QPointF(0, h);
+    to << QPointF(jitter(w), jitter(h)) << QPointF(w - jitter(w), jitter(h)) << QPointF(w - jitter(w), h - jitter(h))
+       << QPointF(jitter(w), h - jitter(h));
+    QTransform t;
+    if (!QTransform::quadToQuad(from, to, t))
+        return page;
+    QImage out(page.size(), QImage::Format_Grayscale8);
+    out.fill(235);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(t);
+    p.drawImage(QPoint(0, 0), page);
+    return out;
+}
+
+} // namespace
+
+const QList<Damage> &damages()
+{
+    static const QList<Damage> all = {Damage::Clean,  Damage::Dpi150,     Damage::Dpi200,      Damage::Tilt5,
+                                      Damage::Tilt15, Damage::Tilt30,     Damage::Tilt44,      Damage::Blur1,
+                                      Damage::Blur2,  Damage::SaltPepper, Damage::Jpeg30,      Damage::LowContrast,
+                                      Damage::BilevelG4, Damage::Phone};
+    return all;
+}
+
+QString damageName(Damage d)
+{
+    switch (d) {
+    case Damage::Clean: return QStringLiteral("clean");
+    case Damage::Dpi150: return QStringLiteral("150dpi");
+    case Damage::Dpi200: return QStringLiteral("200dpi");
+    case Damage::Tilt5: return QStringLiteral("tilt5");
+    case Damage::Tilt15: return QStringLiteral("tilt15");
+    case Damage::Tilt30: return QStringLiteral("tilt30");
+    case Damage::Tilt44: return QStringLiteral("tilt44");
+    case Damage::Blur1: return QStringLiteral("blur1");
+    case Damage::Blur2: return QStringLiteral("blur2");
+    case Damage::SaltPepper: return QStringLiteral("saltpepper");
+    case Damage::Jpeg30: return QStringLiteral("jpeg30");
+    case Damage::LowContrast: return QStringLiteral("lowcontrast");
+    case Damage::BilevelG4: return QStringLiteral("g4");
+    case Damage::Phone: return QStringLiteral("phone");
+    }
+    return {};
+}
+
+const QList<std::int32_t> &types()
+{
+    static const QList<std::int32_t> all = {Code39, Code128, Interleaved25, Industrial25, Codabar, Ean8,
+                                            Ean13,  Patch,   UpcA,          UpcE,         Pdf417};
+    return all;
+}
+
+int skewStepFor(Damage damage)
+{
+    const double tilt = tiltOf(damage);
+    for (int step = 0; step <= 5; ++step)
+        if (tilt < 5 + 8 * step)
+            return step;
+    return 5;
+}
+
+Page page(std::int32_t type, Damage damage, int index)
+{
+    QRandomGenerator rng(static_cast<quint32>(type) * 7919u + static_cast<quint32>(damage) * 104729u
+                         + static_cast<quint32>(index) * 13u + 1u);
+    Page pg;
+    pg.type = type;
+    pg.damage = damage;
+    pg.dpi = targetDpi(damage);
+    const auto [input, reported] = makeData(type, rng);
+    pg.data = reported;
+
+    BarcodeRenderer::Options o;
+    if (type == Patch) {
+        // Patch codes have a physical size: narrow bars 0.08 in, printed within a few per cent.
+        o.moduleWidth = px(0.08 * (0.94 + 0.12 * rng.generateDouble()));
+        o.barHeight = px(0.85);
+        o.quietZone = 2;
+    } else {
+        const double mm = 0.25 + 0.25 * rng.generateDouble();
+        o.moduleWidth = std::max(1, static_cast<int>(std::lround(mm / 25.4 * DrawDpi)));
+        o.barHeight = px(0.6);
+        o.quietZone = 10;
+    }
+    pg.moduleMm = o.moduleWidth * 25.4 / DrawDpi;
+    const QImage code = BarcodeRenderer::render(type, input, o);
+
+    pg.tilt = tiltOf(damage) * (index % 2 ? -1 : 1);
+    QTransform turn;
+    turn.rotate(pg.tilt);
+    const QRectF box = turn.mapRect(QRectF(code.rect()));
+    // A patch code is printed along the leading edge of its sheet; other codes
+    // sit on a label with white around them.
+    const int left = type == Patch ? px(0.15) : px(0.3);
+    const int right = type == Patch ? px(2.5) : px(0.3);
+    const int topBottom = type == Patch ? px(0.6) : px(0.3);
+    QImage sheet(static_cast<int>(box.width()) + left + right, static_cast<int>(box.height()) + 2 * topBottom,
+                 QImage::Format_Grayscale8);
+    sheet.fill(255);
+    // place() turns about the code's centre: put the centre where the box wants it.
+    const QPointF centre(left + box.width() / 2.0, topBottom + box.height() / 2.0);
+    BarcodeRenderer::place(sheet, code,
+                           QPoint(qRound(centre.x() - code.width() / 2.0), qRound(centre.y() - code.height() / 2.0)),
+                           1, pg.tilt);
+
+    if (damage == Damage::Phone) {
+        sheet = phoneView(sheet, rng);
+        QTransform small;
+        small.rotate(-3 + 6 * rng.generateDouble());
+        QImage turned(sheet.size(), QImage::Format_Grayscale8);
+        turned.fill(235);
+        QPainter p(&turned);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(sheet.width() / 2.0, sheet.height() / 2.0);
+        p.setTransform(small, true);
+        p.translate(-sheet.width() / 2.0, -sheet.height() / 2.0);
+        p.drawImage(QPoint(0, 0), sheet);
+        p.end();
+        sheet = turned;
+    }
+    const double scale = double(pg.dpi) / DrawDpi;
+    QImage img = sheet.scaled(qMax(1, qRound(sheet.width() * scale)), qMax(1, qRound(sheet.height() * scale)),
+                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    switch (damage) {
+    case Damage::Blur1: img = gaussianBlur(img, 1.0); break;
+    case Damage::Blur2: img = gaussianBlur(img, 2.0); break;
+    case Damage::SaltPepper: img = saltAndPepper(img, 0.04, rng.generate()); break;
+    case Damage::Jpeg30:
+        pg.jpeg = encodeJpeg(img, 30, pg.dpi);
+        img = decodeJpeg(pg.jpeg);
+        break;
+    case Damage::LowContrast: img = mapGrey(img, [](int, int, int v) { return 120 + v * 65 / 255; }); break;
+    case Damage::BilevelG4: img = mapGrey(img, [](int, int, int v) { return v < 128 ? 0 : 255; }); break;
+    case Damage::Phone: {
+        img = gaussianBlur(img, 0.8);
+        const double w = img.width();
+        const quint32 seed = rng.generate();
+        QRandomGenerator noise(seed);
+        img = mapGrey(img, [&](int x, int, int v) {
+            const double light = 0.78 + 0.2 * x / w; // darker on one side
+            return static_cast<int>(v * light) + static_cast<int>(noise.bounded(13)) - 6;
+        });
+        pg.jpeg = encodeJpeg(img, 80, pg.dpi);
+        img = decodeJpeg(pg.jpeg);
+        break;
+    }
+    default: break;
+    }
+    pg.image = img;
+    return pg;
+}
+
+QString write(const Page &page, const QString &folder, const QString &baseName)
+{
+    QDir().mkpath(folder);
+    const QString base = QDir(folder).filePath(baseName);
+    if (page.damage == Damage::BilevelG4) {
+        const QString path = base + QStringLiteral(".tif");
+        PageFile::saveTiff(path, {page.image}, PageFile::TiffEncoding::BilevelG4, page.dpi);
+        return path;
+    }
+    if (!page.jpeg.isEmpty()) {
+        const QString path = base + QStringLiteral(".jpg");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(page.jpeg) != page.jpeg.size())
+            throw AppError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return path;
+    }
+    QImage img = page.image;
+    img.setDotsPerMeterX(qRound(page.dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(page.dpi / 0.0254));
+    const QString path = base + QStringLiteral(".png");
+    QImageWriter writer(path, "png");
+    if (!writer.write(img))
+        throw AppError(QStringLiteral("%1: %2").arg(path, writer.errorString()));
+    return path;
+}
+
+QImage gaussianBlur(const QImage &grey, double sigma)
+{
+    const int radius = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+    std::vector<double> k(static_cast<size_t>(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += k[static_cast<size_t>(i + radius)] = std::exp(-0.5 * i * i / (sigma * sigma));
+    for (double &v : k)
+        v /= sum;
+    const int w = grey.width(), h = grey.height();
+    std::vector<double> tmp(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uchar *src = grey.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double acc = 0;
+            for (int i = -radius; i <= radius; ++i)
+                acc += k[static_cast<size_t>(i + radius)] * src[std::clamp(x + i, 0, w - 1)];
+            tmp[static_cast<size_t>(y) * w + x] = acc;
+        }
+    }
+    QImage out(grey.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double acc = 0;
+            for (int i = -radius; i <= radius; ++i)
+                acc += k[static_cast<size_t>(i + radius)] * tmp[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
+            dst[x] = static_cast<uchar>(std::clamp(static_cast<int>(std::lround(acc)), 0, 255));
+        }
+    }
+    return out;
+}
+
+QImage saltAndPepper(const QImage &grey, double fraction, std::uint32_t seed)
+{
+    QRandomGenerator rng(seed);
+    const auto limit = static_cast<quint32>(fraction * 1'000'000);
+    return mapGrey(grey, [&](int, int, int v) {
+        const quint32 r = rng.bounded(1'000'000u);
+        if (r < limit / 2)
+            return 0;
+        if (r < limit)
+            return 255;
+        return v;
+    });
+}
+
+QImage jpegRoundTrip(const QImage &grey, int quality) { return decodeJpeg(encodeJpeg(grey, quality, 300)); }
+
+} // namespace RenderedPageSet
