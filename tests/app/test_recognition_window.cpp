@@ -426,3 +426,27 @@ TEST_F(RecognitionWindowTest, PageWithoutBarcodesLeavesTheViewAsItWas)
     EXPECT_EQ(resultText(), "Kein Barcode gefunden");
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
+
+// Both commands read the page shown, not the file's first page.
+TEST_F(RecognitionWindowTest, CommandsReadThePageShown)
+{
+    QImage second = BarcodeRenderer::blankPage();
+    const QRect box = BarcodeRenderer::place(second, BarcodeRenderer::render(2, QStringLiteral("SEITE-2")), {300, 400});
+    const QString file = page->dir.filePath(QStringLiteral("two.tif"));
+    PageFile::saveTiff(file, {BarcodeRenderer::blankPage(), second}, PageFile::TiffEncoding::BilevelG4);
+    window->ImageEnVect1->loadFromFile(file);
+    window->LB_NameDatei->setText(file);
+    window->UpdatePageControls();
+    AreaListItem *area = addArea(box.adjusted(-40, -40, 40, 40), 2);
+    clickEntry(area);
+
+    detection();
+    EXPECT_EQ(resultText(), "Kein Barcode gefunden") << "page 1 has no code";
+    QTest::mouseClick(window->SB_NaechsteSeite, Qt::LeftButton);
+    ASSERT_EQ(view().pageNumber(), 2);
+    detection();
+    EXPECT_TRUE(resultText().startsWith(QStringLiteral("SEITE-2 ("))) << resultText().toStdString();
+    detectAll();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(view().objectCount(), 3) << "the area and the two objects of one mark";
+}

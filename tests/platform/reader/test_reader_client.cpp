@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "PdfFixtures.h"
 #include "ReaderFixtures.h"
 #include "reader/BarcodeReaderClient.h"
 
@@ -148,4 +149,40 @@ TEST_F(ClientFixture, WholePageSettingsReadEveryTypeButPatchCodes)
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected);
+}
+
+// The same pages written as a 300 dpi G4 TIFF and as a PDF (page images at
+// 300 dpi, rendered back at 300 dpi) read alike: every code with its type and
+// data, at the same place, on either page.
+TEST_F(ClientFixture, PdfPagesReadAsWellAsTheSamePagesAsTiff)
+{
+    QList<QImage> pages{BarcodeRenderer::blankPage(), BarcodeRenderer::blankPage()};
+    int i = 0;
+    for (const SampleCode &code : sampleCodes()) {
+        const int direction = i == 3 ? 4 : i == 6 ? 8 : 1;
+        placeCode(pages[i % 2], code, {150 + (i / 2 % 2) * 1200, 150 + (i / 4) * 1000}, 3, direction);
+        ++i;
+    }
+    const QString tiff = dir.filePath("pages.tif");
+    const QString pdf = dir.filePath("pages.pdf");
+    PageFile::saveTiff(tiff, pages, PageFile::TiffEncoding::BilevelG4);
+    ASSERT_TRUE(pdffixtures::writeImagePdf(pdf, pages, 300));
+    ReaderSettings settings;
+    settings.BarcodeTypes = 2047;
+    const BarcodeReaderClient client;
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        const auto fromTiff = client.scan(tiff, std::nullopt, settings, page);
+        const auto fromPdf = client.scan(pdf, std::nullopt, settings, page);
+        EXPECT_EQ(fromTiff.size(), (sampleCodes().size() + 2 - page) / 2) << "every code of the page";
+        ASSERT_EQ(fromPdf.size(), fromTiff.size());
+        for (qsizetype k = 0; k < fromTiff.size(); ++k) {
+            EXPECT_EQ(fromPdf[k].BarcodeType, fromTiff[k].BarcodeType);
+            EXPECT_EQ(fromPdf[k].Data, fromTiff[k].Data);
+            const QRect a = fromTiff[k].Position, b = fromPdf[k].Position;
+            EXPECT_LE(std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()), 4) << fromTiff[k].Data.toStdString();
+            EXPECT_LE(std::abs(a.width() - b.width()) + std::abs(a.height() - b.height()), 4)
+                << fromTiff[k].Data.toStdString();
+        }
+    }
 }
