@@ -277,6 +277,10 @@ void Tfmain::SB_BearbeiteClick()
     if (Form1->exec() != QDialog::Accepted)
         return;
     const QString name = Form1->Edit1->text();
+    if (const QString refused = refusedCharacterInNameText(name); !refused.isEmpty()) {
+        MessageBoxes::showMessage(refused);
+        return;
+    }
     if (!isAcceptableAreaName(areaCaptions(), name)) {
         MessageBoxes::showMessage(NameNotUniqueText);
         return;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -162,6 +163,13 @@ void Tfmain::runStartupFlow()
                 m_database->DS_Einstellungen().close();
             } else {
                 SetAreaControlsEnabled(false);
+            }
+            // Several definition sets for one document type come from
+            // elsewhere; the next save merges them, so say so before it.
+            const QString merged = mergedDefinitionSetsText(docId, DefinitionSetsOf(*m_database, docId));
+            if (!merged.isEmpty()) {
+                std::fprintf(stderr, "%s\n", merged.toLocal8Bit().constData());
+                MessageBoxes::showMessage(merged);
             }
             SpeedButton15->setEnabled(true);
             SpeedButton7->setEnabled(true);

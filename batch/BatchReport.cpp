@@ -276,5 +276,16 @@ BatchReport BatchReport::merge(const QList<BatchReport> &reports)
             return a.Page < b.Page;
         return a.Area < b.Area;
     });
+    // The same shard given twice, or shards of overlapping runs, would count
+    // their pages twice.
+    for (qsizetype i = 1; i < merged.Rows.size(); ++i) {
+        const BatchRow &a = merged.Rows[i - 1];
+        const BatchRow &b = merged.Rows[i];
+        if (a.File == b.File && a.Page == b.Page && a.Area == b.Area)
+            throw AppError(QStringLiteral("Seite %1 von \"%2\" steht mit Bereich %3 in mehr als einem Bericht.")
+                               .arg(b.Page)
+                               .arg(b.File)
+                               .arg(b.Area));
+    }
     return merged;
 }

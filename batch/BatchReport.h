@@ -80,7 +80,8 @@ struct BatchReport
 
     // The reports of several shards as one: areas by number (the first
     // report's name wins), rows ordered by the bytes of their file paths,
-    // then page and area.
+    // then page and area. Raises AppError when two reports hold the same
+    // page and area.
     static BatchReport merge(const QList<BatchReport> &reports);
 };
 

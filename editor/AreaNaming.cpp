@@ -1,5 +1,7 @@
 #include "AreaNaming.h"
 
+#include "TextCharacters.h"
+
 bool areaNameTaken(const QStringList &captions, const QString &name)
 {
     return captions.contains(name, Qt::CaseSensitive);
@@ -22,4 +24,13 @@ bool isAcceptableAreaName(const QStringList &captions, const QString &name)
     if (name.startsWith(ReservedNamePrefix, Qt::CaseSensitive))
         return false;
     return name != NoAreaNodeText;
+}
+
+QString refusedCharacterInNameText(const QString &name)
+{
+    const auto at = firstRefusedCharacter(name);
+    if (!at)
+        return {};
+    return QStringLiteral("Der Name enthält %1. Bitte geben Sie den Namen ohne dieses Zeichen ein.")
+        .arg(describeCharacterAt(name, *at));
 }

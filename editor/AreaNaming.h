@@ -21,3 +21,8 @@ QString nextFreeAreaName(const QStringList &captions);
 // included) carries it already, when it begins with the reserved "Element_",
 // or when it is the index-field combos' placeholder "<kein Barcode-Feld>".
 bool isAcceptableAreaName(const QStringList &captions, const QString &name);
+
+// The box text for a new name holding a character nobody would see in the
+// list or that the database could not store (see TextCharacters.h); empty
+// for a name without one.
+QString refusedCharacterInNameText(const QString &name);

@@ -1,6 +1,7 @@
 #include "U_Assistent.h"
 
 #include "MessageBoxes.h"
+#include "TextCharacters.h"
 #include "TSpinEdit.h"
 
 #include <QCheckBox>
@@ -135,6 +136,7 @@ void TF_BarcodeSettings::showSettings(const AdvancedBarcodeSettings &s)
     m_shownSkew = s.SkewTolerance;
     CB_Skew->setCurrentIndex(s.SkewTolerance >= 0 && s.SkewTolerance < CB_Skew->count() ? s.SkewTolerance : -1);
     E_Pattern->setText(s.Pattern);
+    m_shownPattern = s.Pattern;
     // Values beyond the fields' range show as the nearer bound.
     SE_Noise->setValue(s.NoiseReduction);
     SE_Quiet->setValue(s.QuietZone);
@@ -172,8 +174,21 @@ void TF_BarcodeSettings::done(int result)
 {
     // Read before hiding: a spin field that loses the focus with the window
     // would otherwise put its own idea of the value in place of the text.
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
+        // A pattern typed or pasted with a control character stays in the
+        // dialog; a stored one shown unchanged goes back as it came.
+        const QString pattern = E_Pattern->text();
+        const auto at = firstRefusedCharacter(pattern);
+        if (at && pattern != m_shownPattern) {
+            MessageBoxes::showMessage(
+                QStringLiteral("Das Pattern enthält %1. Bitte geben Sie das Pattern ohne dieses Zeichen ein.")
+                    .arg(describeCharacterAt(pattern, *at)));
+            E_Pattern->setFocus(Qt::OtherFocusReason);
+            E_Pattern->setSelection(int(*at), 1);
+            return;
+        }
         m_accepted = settings();
+    }
     QDialog::done(result);
 }
 

@@ -74,4 +74,5 @@ public:
 private:
     AdvancedBarcodeSettings m_accepted;
     std::int32_t m_shownSkew = 0;
+    QString m_shownPattern;
 };

@@ -126,3 +126,31 @@ void LoadFieldBindings(DefinitionDatabase &database, std::int32_t DocID, std::in
         data.next();
     }
 }
+
+QList<std::int32_t> DefinitionSetsOf(DefinitionDatabase &database, std::int32_t DocID)
+{
+    ReadingDataSet &data = database.DS_Einstellungen();
+    data.setCommandText(QStringLiteral("SELECT DocBCID FROM BCDocuments WHERE DocID = ") + QString::number(DocID)
+                        + QStringLiteral(" ORDER BY DocBCID"));
+    data.open();
+    QList<std::int32_t> ids;
+    for (; !data.eof(); data.next())
+        ids << data.asInteger(QStringLiteral("DocBCID"));
+    data.close();
+    return ids;
+}
+
+QString mergedDefinitionSetsText(std::int32_t DocID, const QList<std::int32_t> &docBCIDs)
+{
+    if (docBCIDs.size() < 2)
+        return {};
+    QStringList numbers;
+    for (const std::int32_t id : docBCIDs)
+        numbers << QString::number(id);
+    const QString last = numbers.takeLast();
+    return QStringLiteral("Für den Dokumenttyp %1 gibt es %2 Barcode-Definitionen (DocBCID %3 und %4); beim "
+                          "Speichern werden sie zu einer zusammengefasst.")
+        .arg(DocID)
+        .arg(docBCIDs.size())
+        .arg(numbers.join(QStringLiteral(", ")), last);
+}

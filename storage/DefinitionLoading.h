@@ -4,6 +4,8 @@
 #include "DefinitionDatabase.h"
 
 #include <cstdint>
+#include <QList>
+#include <QString>
 #include <functional>
 
 // Reads the areas stored for the document type into the sink, in the order the
@@ -19,3 +21,12 @@ std::int32_t LoadAreaDefinitions(DefinitionDatabase &database, std::int32_t DocI
 // raises, keeping the selections made before it.
 void LoadFieldBindings(DefinitionDatabase &database, std::int32_t DocID, std::int32_t FieldCount,
                        const std::function<void(std::int32_t ComboIndex, std::int32_t AreaNumber)> &selectAreaInCombo);
+
+// The DocBCIDs of the document type's BCDocuments rows, smallest first. More
+// than one is not this tool's doing: the areas of all of them are loaded as
+// one list, and the next save replaces them by one row.
+QList<std::int32_t> DefinitionSetsOf(DefinitionDatabase &database, std::int32_t DocID);
+
+// "Für den Dokumenttyp 5 gibt es 2 Barcode-Definitionen (DocBCID 3 und 9);
+// beim Speichern werden sie zu einer zusammengefasst." Empty for fewer than two.
+QString mergedDefinitionSetsText(std::int32_t DocID, const QList<std::int32_t> &docBCIDs);

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "SqlText.h"
 #include "StrictInt.h"
+#include "TextCharacters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -111,6 +112,33 @@ void writeDefinitions(DefinitionDatabase &database, const QString &d, const QLis
     }
 }
 
+// A NUL would end the statement text early and a lone surrogate has no
+// UTF-8 form: the database would refuse the text or store another one. Such
+// a text can only come from a stored row; the administrator renames the area
+// or changes its pattern.
+void refuseUnstorableTexts(const QList<SaveArea> &areas)
+{
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        const SaveArea &area = areas[i];
+        const QString shownName = printableText(area.Name);
+        if (const auto at = firstUnstorableCharacter(area.Name))
+            throw AppError(QStringLiteral("Der Name des Barcode-Bereichs %1 („%2“) enthält %3, das die Datenbank "
+                                          "nicht speichern kann. Bitte benennen Sie den Bereich um.")
+                               .arg(i + 1)
+                               .arg(shownName, describeCharacterAt(area.Name, *at)));
+        const QString &pattern = area.Definition.Pattern;
+        if (const auto at = firstUnstorableCharacter(pattern))
+            throw AppError(QStringLiteral("Das Pattern des Barcode-Bereichs %1 („%2“) enthält %3, das die Datenbank "
+                                          "nicht speichern kann. Bitte ändern Sie das Pattern in den Einstellungen.")
+                               .arg(i + 1)
+                               .arg(shownName, describeCharacterAt(pattern, *at)));
+        if (const auto at = firstUnstorableCharacter(area.AreaText))
+            throw AppError(QStringLiteral("Die Lage des Barcode-Bereichs %1 („%2“) enthält %3.")
+                               .arg(i + 1)
+                               .arg(shownName, describeCharacterAt(area.AreaText, *at)));
+    }
+}
+
 } // namespace
 
 SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connectionString, const QString &docIdText,
@@ -118,9 +146,9 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
 {
     database.CloseDatabase();
     if (!database.OpenDatabase(connectionString))
-        return {SaveOutcome::OpenFailed, {}};
+        return {SaveOutcome::OpenFailed, database.openFailureReason()};
     if (docIdText.isEmpty())
-        return {SaveOutcome::OpenFailed, {}};
+        return {SaveOutcome::OpenFailed, QStringLiteral("Es ist kein Dokumenttyp (/D) angegeben.")};
 
     QString error;
     try {
@@ -130,6 +158,7 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
             throw ConversionError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(docIdText));
         if (areas.size() > std::numeric_limits<std::int32_t>::max())
             throw AppError(QStringLiteral("Zu viele Barcode-Bereiche"));
+        refuseUnstorableTexts(areas);
         database.beginTransaction();
         writeDefinitions(database, docIdText, areas, combos);
         database.commitTransaction();

@@ -34,7 +34,9 @@ enum class SaveOutcome
 struct SaveResult
 {
     SaveOutcome Outcome = SaveOutcome::OpenFailed;
-    QString ErrorText; // the error's own text, for Failed
+    // The error's own text, for Failed; for OpenFailed why opening failed
+    // (openFailureReason, passwords masked), for the box's detail.
+    QString ErrorText;
     // The text of the one box that ends every save.
     QString boxText() const;
 };

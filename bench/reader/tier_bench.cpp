@@ -5,7 +5,7 @@
 // wrong when anything reported on it is not its code), and the time per page.
 //
 // Run: build/bench/bench_reader_tier [--pages N] [--types MASK] [--damage NAME,...]
-//                                     [--no-peers] [--keep DIR] [--show-wrong]
+//                                     [--no-peers] [--keep DIR] [--show-wrong] [--set NAME=VALUE]...
 // The reader reads each page with the whole-page settings and every type
 // (BarcodeTypes 2047), tilted pages with the SkewTolerance step above their tilt.
 
@@ -96,9 +96,13 @@ void judgePage(const Page &page, const QList<Found> &found, bool ownReader, Tall
         ++t.wrong;
 }
 
+QStringList g_sets;
+
 QList<Found> readerRead(const QString &file, const Page &page, double *ms)
 {
     ReaderSettings s;
+    for (const QString &set : g_sets)
+        s.set(set.section(QLatin1Char('='), 0, 0), set.section(QLatin1Char('='), 1));
     s.BarcodeTypes = 2047;
     if (skewStepFor(page.damage) > 0)
         s.SkewTolerance = skewStepFor(page.damage);
@@ -195,6 +199,7 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--no-peers")) peers = false;
         else if (a == QLatin1String("--show-wrong")) showWrong = true;
         else if (a == QLatin1String("--keep")) { keep = next; ++i; }
+        else if (a == QLatin1String("--set")) { g_sets << next; ++i; }
         else {
             std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
             return 1;

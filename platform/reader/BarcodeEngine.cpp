@@ -567,6 +567,26 @@ QImage majority3x3(const QImage &bw)
     return out;
 }
 
+
+// The share of pixels that stand alone against all four neighbours, sampled
+// on every fourth line.
+double specklesShare(const QImage &g)
+{
+    qint64 lone = 0, seen = 0;
+    for (int y = 1; y + 1 < g.height(); y += 4) {
+        const uchar *up = g.constScanLine(y - 1), *row = g.constScanLine(y), *down = g.constScanLine(y + 1);
+        for (int x = 1; x + 1 < g.width(); ++x) {
+            const int v = row[x];
+            const int n[4] = {row[x - 1], row[x + 1], up[x], down[x]};
+            const bool darkAlone = v < 100 && std::all_of(n, n + 4, [](int o) { return o > 155; });
+            const bool lightAlone = v > 155 && std::all_of(n, n + 4, [](int o) { return o < 100; });
+            lone += darkAlone || lightAlone;
+            ++seen;
+        }
+    }
+    return seen ? double(lone) / double(seen) : 0.0;
+}
+
 } // namespace
 
 QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidates, const QImage &grey,
@@ -628,7 +648,11 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
         if (!BarcodePattern::matches(s.Pattern, data))
             continue;
         if (c.linear) {
-            const int zone = std::max(s.QuietZoneSize, c.needsValidation ? 5 : 0);
+            // ZBar's reads rest on verification: a check digit where the type
+            // has one (EAN, UPC, Code 128), else a quiet zone of five elements
+            // at least, whatever QuietZoneSize allows.
+            const bool checked = isEanUpc(c.type) || c.type == Code128;
+            const int zone = std::max(s.QuietZoneSize, c.needsValidation && !checked ? 5 : 0);
             if (zone > 0 && !quietZoneOk(grey, c, std::min(zone, 100)))
                 continue;
             if (c.needsValidation && c.lines < 2)
@@ -680,10 +704,29 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
 QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, const ReaderSettings &s,
                                          const PageFrame &frame)
 {
-    if (image.isNull() || image.width() < 8 || image.height() < 8)
+    if (image.isNull())
         return {};
+    // A strip a few pixels high (or wide) is stretched until the decoders
+    // have lines enough to agree on; positions are taken back to its size.
+    if (image.width() < 16 || image.height() < 16) {
+        const int fx = image.width() < 16 ? (16 + image.width() - 1) / image.width() : 1;
+        const int fy = image.height() < 16 ? (16 + image.height() - 1) / image.height() : 1;
+        const QImage tall = image.scaled(image.width() * fx, image.height() * fy, Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+        QList<BarcodeResult> results = scan(tall, QPoint(0, 0), s, frame);
+        for (BarcodeResult &r : results) {
+            const QRect p = r.Position;
+            r.Position = QRect(QPoint(origin.x() + p.left() / fx, origin.y() + p.top() / fy),
+                               QPoint(origin.x() + p.right() / fx, origin.y() + p.bottom() / fy));
+        }
+        return results;
+    }
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const int passes = std::clamp(s.NoiseReduction, 0, 5);
+    // A page strewn with single-pixel specks (salt and pepper from a dirty
+    // scanner or fax) gets one median pass even where nobody asked for it.
+    const int passes = std::clamp(s.NoiseReduction, 0, 5) > 0 ? std::clamp(s.NoiseReduction, 0, 5)
+                       : specklesShare(grey) > 0.004                ? 1
+                                                                    : 0;
     if (passes > 0)
         grey = ImageFilters::medianPasses(grey, passes);
     grey = ImageFilters::removeThinFeatures(grey, std::clamp(s.MinSpaceBarWidth, 1, 20));

@@ -1,6 +1,8 @@
 #include "EditorWindowFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -399,6 +401,68 @@ TEST_F(SettingsDialog, APatternOfAnyLengthComesBackWhole)
     EXPECT_EQ(field(0).Pattern, pattern + QStringLiteral("|X"));
 }
 
+// What the name dialog and the pattern field refuse, pasted as a user would.
+struct PastedText
+{
+    const char *label;
+    QString text;
+    const char *character; // as the box names it; empty: accepted
+};
+
+const QChar LoneSurrogate(char16_t(0xD83D));
+
+const PastedText PastedTexts[] = {
+    {"tab", QStringLiteral("Kunde\tNr"), "das Steuerzeichen U+0009 (Tabulator) an Stelle 6"},
+    {"line feed", QStringLiteral("Kunde\nNr"), "das Steuerzeichen U+000A (Zeilenvorschub) an Stelle 6"},
+    {"nul", QStringLiteral("Kunde") + QChar(u'\0'), "das Steuerzeichen U+0000 (Nullzeichen) an Stelle 6"},
+    {"delete", QStringLiteral("\x7f"), "das Steuerzeichen U+007F (Löschzeichen) an Stelle 1"},
+    {"lone surrogate after an emoji", QStringLiteral("😀") + LoneSurrogate, "das einzelne Surrogat U+D83D an Stelle 2"},
+    {"emoji, euro and right-to-left text", QStringLiteral("Kunde € 😀 שלום \u202E"), ""},
+};
+
+void paste(QLineEdit *edit, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text(), text);
+}
+
+TEST_F(SettingsDialog, APastedPatternWithAControlCharacterKeepsTheDialogOpenUntilMended)
+{
+    for (const PastedText &c : PastedTexts) {
+        SCOPED_TRACE(c.label);
+        field(0).Pattern = QStringLiteral("alt");
+        const bool refused = *c.character;
+        openSettings([&](TF_BarcodeSettings *d) {
+            paste(d->E_Pattern, c.text);
+            QTest::mouseClick(d->B_OK, Qt::LeftButton);
+            if (!refused)
+                return;
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Das Pattern enthält %1. Bitte geben Sie das Pattern "
+                                                                "ohne dieses Zeichen ein.")
+                                                     .arg(QString::fromUtf8(c.character))});
+            EXPECT_EQ(boxes.shown().value(0).kind, MessageKind::Plain);
+            EXPECT_TRUE(d->E_Pattern->hasFocus());
+            QTest::keyClick(d->E_Pattern, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->E_Pattern, "RE-1");
+            QTest::mouseClick(d->B_OK, Qt::LeftButton);
+        });
+        EXPECT_EQ(field(0).Pattern, refused ? QStringLiteral("RE-1") : c.text);
+        EXPECT_EQ(boxes.texts().size(), refused ? 1 : 0);
+        boxes.clear();
+    }
+
+    // A stored pattern with a line break is not the user's input: shown and
+    // confirmed unchanged, it goes back as it came.
+    field(0).Pattern = QStringLiteral("A\tB\r\n");
+    openSettings([](TF_BarcodeSettings *d) { QTest::mouseClick(d->B_OK, Qt::LeftButton); });
+    EXPECT_EQ(field(0).Pattern, QStringLiteral("A\tB\r\n"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(SettingsDialog, WithoutASelectedAreaTheDialogStaysClosed)
 {
     list()->clearSelection();
@@ -476,6 +540,28 @@ TEST_F(Naming, NewNamesAcceptedAndRefused)
         EXPECT_EQ(boxes.texts(), c.accepted ? QStringList() : QStringList{"Bitte vergeben Sie nur eindeutigen Namen!"});
         // Accepted names leave the dialog empty; refused ones leave it as typed.
         EXPECT_EQ(window->Form1->Edit1->text().isEmpty(), c.accepted);
+        boxes.clear();
+    }
+}
+
+TEST_F(Naming, ANameWithAControlCharacterIsRefusedWithTheCharacterNamed)
+{
+    for (const PastedText &c : PastedTexts) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        const bool refused = *c.character;
+        rename([&](TForm1 *d) {
+            paste(d->Edit1, c.text);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        const QString name = refused ? QStringLiteral("1 Barcode-Bereich") : c.text;
+        EXPECT_EQ(entry(0)->Caption(), name);
+        EXPECT_EQ(field(0).Name, name);
+        EXPECT_EQ(combo(0)->topNode(1)->text(), name);
+        EXPECT_EQ(boxes.texts(), refused ? QStringList{QStringLiteral("Der Name enthält %1. Bitte geben Sie den Namen "
+                                                                      "ohne dieses Zeichen ein.")
+                                                           .arg(QString::fromUtf8(c.character))}
+                                         : QStringList());
         boxes.clear();
     }
 }

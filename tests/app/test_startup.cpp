@@ -225,6 +225,33 @@ TEST_F(Startup, StoredAreasWithBindingsAreListedBoxedAndBound)
     EXPECT_FALSE(w.database().DS_Einstellungen().active());
 }
 
+TEST_F(Startup, TwoDefinitionSetsForTheDocumentTypeAreNamedBeforeASaveMergesThem)
+{
+    storeThreeAreas();
+    sql({QStringLiteral("INSERT INTO BCDocuments VALUES (9, 5, 'Zweite', 0)"),
+         QStringLiteral("INSERT INTO BCAreas (AreaBCID, DocBCID, Name, BCArea) VALUES (1, 9, 'Zweite 1', '1,1,9,9')")});
+    const QString text = QStringLiteral("Für den Dokumenttyp 5 gibt es 2 Barcode-Definitionen (DocBCID 1 und 9); beim "
+                                        "Speichern werden sie zu einer zusammengefasst.");
+    ::testing::internal::CaptureStderr();
+    Tfmain &w = start(standardArguments());
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.startupState(), State::Ready);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Plain);
+    EXPECT_EQ(boxes.shown()[0].text, text);
+    EXPECT_NE(stderrText.find((text + QStringLiteral("\n")).toStdString()), std::string::npos) << stderrText;
+    // Both sets are in the one list, as the save will store them.
+    EXPECT_EQ(w.areaCount(), 4);
+    EXPECT_TRUE(w.SpeedButton15->isEnabled());
+
+    // One set: nothing to say.
+    window.reset();
+    boxes.clear();
+    sql({QStringLiteral("DELETE FROM BCDocuments WHERE DocBCID = 9")});
+    EXPECT_EQ(start(standardArguments()).startupState(), State::Ready);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
 TEST_F(Startup, StoredAreasWithAnUnknownMaskAreShownThenTheWindowCloses)
 {
     storeThreeAreas();

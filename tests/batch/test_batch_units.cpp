@@ -164,6 +164,14 @@ TEST(BatchReport, MergeOrdersRowsByPathBytesThenPageAndArea)
     ASSERT_EQ(merged.Areas.size(), 2);
     EXPECT_EQ(merged.Areas[0].AreaName, QStringLiteral("Eins"));
     EXPECT_EQ(merged.Areas[1].AreaName, QStringLiteral("Zwei"));
+
+    // One shard given twice would count its pages twice.
+    try {
+        BatchReport::merge({one, two, one});
+        ADD_FAILURE() << "merged a report twice";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Seite 1 von \"/b.tif\" steht mit Bereich 1 in mehr als einem Bericht."));
+    }
 }
 
 TEST(BatchConsole, ProgressSaysPagesSpeedAndTimeLeft)

@@ -284,3 +284,38 @@ TEST_P(BindingsOnSqlite, ARowNoThatIsNoIntegerStopsAfterTheSelectionsBeforeIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MergedDefinitionSets, NamedOnlyWhenThereAreSeveral)
+{
+    EXPECT_EQ(mergedDefinitionSetsText(5, {}), QString());
+    EXPECT_EQ(mergedDefinitionSetsText(5, {3}), QString());
+    EXPECT_EQ(mergedDefinitionSetsText(5, {3, 9}),
+              "Für den Dokumenttyp 5 gibt es 2 Barcode-Definitionen (DocBCID 3 und 9); beim Speichern werden sie zu "
+              "einer zusammengefasst.");
+    EXPECT_EQ(mergedDefinitionSetsText(42, {1, 9, 12}),
+              "Für den Dokumenttyp 42 gibt es 3 Barcode-Definitionen (DocBCID 1, 9 und 12); beim Speichern werden sie "
+              "zu einer zusammengefasst.");
+}
+
+class DefinitionSets : public ::testing::TestWithParam<Backend>
+{
+};
+
+TEST_P(DefinitionSets, AreTheDocumentTypesRowsSmallestFirst)
+{
+    HostDatabase host(GetParam());
+    for (const char *row : {"(9, 5, 'b', 0)", "(4, 6, 'c', 0)", "(3, 5, 'a', 0)"})
+        host.exec(QStringLiteral("INSERT INTO BCDocuments VALUES ") + QString::fromLatin1(row));
+    DefinitionDatabase db;
+    ASSERT_TRUE(db.OpenDatabase(host.connectionString()));
+    EXPECT_EQ(DefinitionSetsOf(db, 5), (QList<std::int32_t>{3, 9}));
+    EXPECT_EQ(DefinitionSetsOf(db, 6), QList<std::int32_t>{4});
+    EXPECT_EQ(DefinitionSetsOf(db, 7), QList<std::int32_t>{});
+    EXPECT_FALSE(db.DS_Einstellungen().active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DefinitionSets, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName());
+
+} // namespace

@@ -274,6 +274,8 @@ TEST_P(Saving, FailingToOpenShowsTheErrorBoxAndWritesNothing)
     EXPECT_EQ(result.Outcome, SaveOutcome::OpenFailed);
     EXPECT_EQ(result.boxText(),
               QStringLiteral("Die Datenbank konnte nicht geöffnet werden! Die Daten konnten nicht gespeichert werden."));
+    EXPECT_EQ(result.ErrorText, db.openFailureReason());
+    EXPECT_FALSE(result.ErrorText.isEmpty());
     EXPECT_FALSE(db.isOpen());
     EXPECT_TRUE(statements.isEmpty());
 
@@ -290,6 +292,72 @@ TEST_P(Saving, ADocumentNumberThatIsNoIntegerNeverReachesTheSql)
         expectFailedAndUnchanged(result, before, "'" + d + "'");
         EXPECT_TRUE(statements.isEmpty());
     }
+}
+
+TEST_P(Saving, ATextThatSqlTextCannotCarryStopsTheSaveBeforeAnyWrite)
+{
+    const QString nul(QChar(u'\0'));
+    const QString lone(QChar(char16_t(0xD800)));
+    const struct
+    {
+        const char *label;
+        QList<SaveArea> areas;
+        QString message;
+    } cases[] = {
+        {"NUL in the second name",
+         {area("eins", "1,1,2,2"), area(QStringLiteral("Kun") + nul + QStringLiteral("de"), "3,3,4,4")},
+         "Der Name des Barcode-Bereichs 2 („Kun\uFFFDde“) enthält das Steuerzeichen U+0000 (Nullzeichen) an "
+         "Stelle 4, das die Datenbank nicht speichern kann. Bitte benennen Sie den Bereich um."},
+        {"lone surrogate in a name",
+         {area(QStringLiteral("😀") + lone, "1,1,2,2")},
+         "Der Name des Barcode-Bereichs 1 („😀\uFFFD“) enthält das einzelne Surrogat U+D800 an Stelle 2, das die "
+         "Datenbank nicht speichern kann. Bitte benennen Sie den Bereich um."},
+        {"NUL in a pattern",
+         {area("eins", "1,1,2,2", QStringLiteral("A") + nul)},
+         "Das Pattern des Barcode-Bereichs 1 („eins“) enthält das Steuerzeichen U+0000 (Nullzeichen) an Stelle 2, "
+         "das die Datenbank nicht speichern kann. Bitte ändern Sie das Pattern in den Einstellungen."},
+        {"lone surrogate in a pattern",
+         {area("eins", "1,1,2,2"), area("zwei", "3,3,4,4", lone + QStringLiteral("x"))},
+         "Das Pattern des Barcode-Bereichs 2 („zwei“) enthält das einzelne Surrogat U+D800 an Stelle 1, das die "
+         "Datenbank nicht speichern kann. Bitte ändern Sie das Pattern in den Einstellungen."},
+    };
+    const QStringList before = host.snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const SaveResult result = save(c.areas, combos({1}));
+        EXPECT_EQ(result.Outcome, SaveOutcome::Failed);
+        EXPECT_EQ(result.ErrorText, c.message);
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+        EXPECT_EQ(host.snapshot(), before);
+    }
+}
+
+// SQLite keeps a NUL inside a stored text: such an area loads, and the save
+// names it so that it can be renamed, instead of failing with a driver text.
+TEST_P(SavingOnSqlite, AStoredNameWithANulIsNamedAtTheSaveAndSavesOnceRenamed)
+{
+    host.exec(QStringLiteral("UPDATE BCAreas SET Name = 'alt' || char(0) || '1', Pattern = 'a' || char(9) || 'b' "
+                             "WHERE DocBCID = 2 AND AreaBCID = 1"));
+    ASSERT_TRUE(db.OpenDatabase(host.connectionString()));
+    RecordingAreaSink sink;
+    ASSERT_EQ(LoadAreaDefinitions(db, 5, sink), 2);
+    ASSERT_EQ(sink.entries[0]->Name, QStringLiteral("alt") + QChar(u'\0') + QStringLiteral("1"));
+    QList<SaveArea> loaded;
+    for (const auto &entry : sink.entries)
+        loaded << SaveArea{entry->Name, entry->BCArea, *entry};
+
+    const QStringList before = host.snapshot();
+    const SaveResult refused = save(loaded, combos({1}));
+    EXPECT_EQ(refused.Outcome, SaveOutcome::Failed);
+    EXPECT_TRUE(refused.ErrorText.startsWith(QStringLiteral("Der Name des Barcode-Bereichs 1 („alt\uFFFD1“)")))
+        << refused.ErrorText.toStdString();
+    EXPECT_EQ(host.snapshot(), before);
+
+    loaded[0].Name = loaded[0].Definition.Name = QStringLiteral("alt 1");
+    ASSERT_EQ(save(loaded, combos({1})).Outcome, SaveOutcome::Saved);
+    // The tab of the stored pattern is kept.
+    EXPECT_EQ(host.rows(QStringLiteral("SELECT Name, Pattern FROM BCAreas WHERE DocBCID = 2 ORDER BY AreaBCID")),
+              (QStringList{"alt 1|a\tb", "alt 2|NULL"}));
 }
 
 TEST_P(Saving, AComboNameWithoutANumberFailsAndRollsBack)

@@ -170,25 +170,32 @@ TEST(ReaderSettings, QuietZoneSizeRefusesCrowdedCodes)
     EXPECT_TRUE(read(page, area, s).isEmpty());
 }
 
-// Specks in the bars and spaces break our own scan-line decoders; the
-// median passes of the noise reduction remove them.
+// Specks in the bars and spaces break our own scan-line decoders. A page
+// strewn with them gets one median pass by itself; NoiseReduction's further
+// passes clear thicker dirt.
 TEST(ReaderSettings, NoiseReductionRemovesSpecks)
 {
-    QImage page = BarcodeRenderer::blankPage();
-    const QRect area = placeCode(page, {8, "97531"}, {400, 400}, 4).adjusted(-30, -30, 30, 30);
-    QRandomGenerator rng(7);
-    for (int i = 0; i < area.width() * area.height() / 12; ++i) {
-        const int x = area.left() + int(rng.bounded(area.width()));
-        const int y = area.top() + int(rng.bounded(area.height()));
-        uchar &p = page.scanLine(y)[x];
-        p = 255 - p;
+    struct Case
+    {
+        int share; // one pixel in share turned over
+        int noiseReduction;
+        QStringList expected;
+    } cases[] = {{12, 0, {"97531"}}, {3, 1, {}}, {3, 2, {"97531"}}};
+    for (const Case &c : cases) {
+        QImage page = BarcodeRenderer::blankPage();
+        const QRect area = placeCode(page, {8, "97531"}, {400, 400}, 4).adjusted(-30, -30, 30, 30);
+        QRandomGenerator rng(7);
+        for (int i = 0; i < area.width() * area.height() / c.share; ++i) {
+            const int x = area.left() + int(rng.bounded(area.width()));
+            const int y = area.top() + int(rng.bounded(area.height()));
+            uchar &p = page.scanLine(y)[x];
+            p = 255 - p;
+        }
+        ReaderSettings s = base();
+        s.BarcodeTypes = 8;
+        s.NoiseReduction = c.noiseReduction;
+        EXPECT_EQ(read(page, area, s), c.expected) << "1/" << c.share << " turned, NoiseReduction " << c.noiseReduction;
     }
-    ReaderSettings s = base();
-    s.BarcodeTypes = 8;
-    s.NoiseReduction = 0;
-    EXPECT_TRUE(read(page, area, s).isEmpty());
-    s.NoiseReduction = 1;
-    EXPECT_EQ(read(page, area, s), QStringList{"97531"});
 }
 
 // Each step of the skew list: a linear code tilted near the top of the step
