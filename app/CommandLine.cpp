@@ -3,7 +3,9 @@
 #include "BceVersion.h"
 #include "StrictInt.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 
 const QString ConnectionStringTemplate = QStringLiteral(
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=XXX;Jet OLEDB:Database Password=kqm2961TZ*$=8vw");
@@ -19,28 +21,45 @@ QString connectionStringFor(const QString &path)
 
 void ReadCommandLine(const QStringList &arguments, CommandLineValues &values, const CommandLineTargets &targets)
 {
-    const auto valueOf = [](const QString &argument, QStringView sw) -> std::optional<QString> {
-        const qsizetype at = argument.indexOf(sw);
-        if (at < 0)
-            return std::nullopt;
-        return argument.mid(at + sw.size());
-    };
+    enum class Switch { Mask, Connection, Address, DocumentType };
+    static constexpr std::array<std::pair<Switch, QStringView>, 4> Switches{{
+        {Switch::Mask, u"/M"},
+        {Switch::Connection, u"/C"},
+        {Switch::Address, u"/A"},
+        {Switch::DocumentType, u"/D"},
+    }};
 
     for (const QString &argument : arguments) {
-        if (const auto mask = valueOf(argument, u"/M")) {
-            values.MaskName = *mask;
-            if (targets.readMaskFields)
-                targets.readMaskFields(values.MaskName);
+        // A value runs to the end of its argument, so a switch text further on
+        // stands inside it: "/C/srv/Daten/x.db" is a path, not a /D. Only the
+        // switch that occurs first in the argument is therefore handled.
+        std::optional<std::pair<Switch, qsizetype>> first;
+        for (const auto &[sw, text] : Switches) {
+            const qsizetype at = argument.indexOf(text);
+            if (at >= 0 && (!first || at < first->second))
+                first = {{sw, at + text.size()}};
         }
-        if (const auto path = valueOf(argument, u"/C")) {
-            values.ConnectionString = connectionStringFor(*path);
-            if (targets.setConnectionStringCaption)
-                targets.setConnectionStringCaption(values.ConnectionString);
+        if (first) {
+            const QString value = argument.mid(first->second);
+            switch (first->first) {
+            case Switch::Mask:
+                values.MaskName = value;
+                if (targets.readMaskFields)
+                    targets.readMaskFields(values.MaskName);
+                break;
+            case Switch::Connection:
+                values.ConnectionString = connectionStringFor(value);
+                if (targets.setConnectionStringCaption)
+                    targets.setConnectionStringCaption(values.ConnectionString);
+                break;
+            case Switch::Address:
+                values.AddressNumber = strictToInt32(value);
+                break;
+            case Switch::DocumentType:
+                values.DocumentTypeNumber = strictToInt32(value);
+                break;
+            }
         }
-        if (const auto address = valueOf(argument, u"/A"))
-            values.AddressNumber = strictToInt32(*address);
-        if (const auto docId = valueOf(argument, u"/D"))
-            values.DocumentTypeNumber = strictToInt32(*docId);
         if (targets.setDocIdCaption)
             targets.setDocIdCaption(QString::number(values.DocumentTypeNumber));
     }

@@ -32,11 +32,12 @@ extern const QString ConnectionStringTemplate;
 QString connectionStringFor(const QString &path);
 
 // Reads the arguments (the program path not included) from first to last.
-// Each is searched, case-sensitively, for /M, /C, /A and /D in that order,
-// anywhere in the argument; the value behind a switch's first occurrence is
-// the rest of the argument, unchanged. An argument holding several switches
-// is handled once for each. A later switch replaces an earlier value. After
-// each argument the LB_DocID caption is set to the document-type number.
+// Each is searched, case-sensitively, for /M, /C, /A and /D anywhere in the
+// argument; the switch text that occurs first is the argument's switch and
+// its value is the rest of the argument, unchanged, other switch texts in it
+// included (a path such as /srv/Daten/ or /home/anna/Dokumente/ stays whole).
+// A later switch replaces an earlier value. After each argument the LB_DocID
+// caption is set to the document-type number.
 //
 // A /A or /D value that is not a strict decimal integer (the empty value too)
 // raises ConversionError at that point; values, targets and captions keep

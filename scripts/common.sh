@@ -8,7 +8,7 @@ BCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BCE_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
-  libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtiff-dev libzxing-dev libzint-dev libzbar-dev
   sqlite3 postgresql openssl fonts-dejavu-core fonts-dejavu-extra
@@ -17,6 +17,8 @@ BCE_BUILD_PACKAGES=(
   scdoc dpkg-dev file lintian
   qt6-pdf-dev qpdf
 )
+# What the fuzzers need in addition: clang with libFuzzer and its sanitizers.
+BCE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What showing the tool on a screen needs in addition.
 BCE_DEMO_PACKAGES=(xvfb openbox imagemagick xdotool xauth)
 

@@ -144,7 +144,7 @@ DefinitionDatabase::Rows DefinitionDatabase::selectRows(const QString &sql)
         QList<QVariant> values;
         values.reserve(rows.Columns.size());
         for (int i = 0; i < rows.Columns.size(); ++i)
-            values << query.value(i);
+            values << m_dialect->readValue(query, i);
         rows.Values << std::move(values);
     }
     // A fetch that stopped on an error must not pass for the end of the rows.

@@ -1,9 +1,16 @@
 #include "PostgresDialect.h"
 
 #include <QSqlError>
+#include <QSqlResult>
+#include <QStringDecoder>
 #include <QSqlQuery>
 #include <QVariant>
+#include <libpq-fe.h>
 #include <utility>
+
+// How Qt's PostgreSQL driver hands out its result in QSqlResult::handle().
+Q_DECLARE_OPAQUE_POINTER(PGresult *)
+Q_DECLARE_METATYPE(PGresult *)
 
 PostgresDialect::PostgresDialect(PostgresAddress address) : m_address(std::move(address)) {}
 
@@ -131,4 +138,18 @@ QStringList PostgresDialect::beginWriteTransaction() const
     // what was committed before the lock was granted.
     return {QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"),
             QStringLiteral("LOCK TABLE BCDocuments IN SHARE ROW EXCLUSIVE MODE")};
+}
+
+QVariant PostgresDialect::readValue(const QSqlQuery &query, int column) const
+{
+    QVariant value = query.value(column);
+    if (value.isNull() || value.typeId() != QMetaType::QString || !query.result())
+        return value;
+    PGresult *result = query.result()->handle().value<PGresult *>();
+    // A forward-only query holds one row at a time.
+    const int row = query.isForwardOnly() ? 0 : query.at();
+    if (!result || row < 0 || row >= PQntuples(result) || column >= PQnfields(result) || PQgetisnull(result, row, column))
+        return value;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(utf8(QByteArrayView(PQgetvalue(result, row, column), PQgetlength(result, row, column))));
 }

@@ -24,6 +24,9 @@ public:
     void configure(QSqlDatabase &db, const ConnectionString &connection, int BusyTimeoutMs) const override;
     bool prepareSession(QSqlDatabase &db, QString &whyNot) const override;
     QString nativeSql(const QString &sql) const override;
+    // Texts decoded from the server's bytes here: Qt's driver drops a byte
+    // order mark at the start of a value, which would change a stored name.
+    QVariant readValue(const QSqlQuery &query, int column) const override;
     QStringList beginWriteTransaction() const override;
 
 private:

@@ -24,3 +24,8 @@ std::unique_ptr<SqlDialect> SqlDialect::forDataSource(const ConnectionString &co
         whyNot = QStringLiteral("Die Datei „%1“ ist keine SQLite-Datenbank oder nicht lesbar.").arg(connection.DataSource);
     return nullptr;
 }
+
+QVariant SqlDialect::readValue(const QSqlQuery &query, int column) const
+{
+    return query.value(column);
+}

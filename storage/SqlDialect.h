@@ -3,8 +3,10 @@
 #include "ConnectionString.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 // Everything that differs between the database systems the definitions may
@@ -35,6 +37,9 @@ public:
 
     // The host's SQL text in this system's syntax.
     virtual QString nativeSql(const QString &sql) const = 0;
+
+    // A column of the query's current row, exactly as stored.
+    virtual QVariant readValue(const QSqlQuery &query, int column) const;
 
     // A save's transaction must hold the write lock from its first read, so
     // that the DocBCID it allocates cannot be taken by another writer.

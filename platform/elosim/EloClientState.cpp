@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 
-#include <QFile>
+#include "SmallFile.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,8 +118,9 @@ EloClientState EloClientState::parse(const QByteArray &json)
 
 EloClientState EloClientState::load(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, f.errorString()));
-    return parse(f.readAll());
+    SmallFileError error;
+    const std::optional<QByteArray> data = readSmallRegularFile(path, MaxFileBytes, &error);
+    if (!data)
+        throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, error.reason));
+    return parse(*data);
 }

@@ -43,6 +43,8 @@ struct EloClientState
     // number that is no 32-bit integer or below 0, a name or number used twice,
     // more than 50 mask lines.
     static EloClientState parse(const QByteArray &json);
-    // As parse; a file that cannot be read raises AppError naming it.
+    // As parse; a file that cannot be read (also one that is not a regular
+    // file, or is larger than MaxFileBytes) raises AppError naming it.
     static EloClientState load(const QString &path);
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 };

@@ -145,6 +145,8 @@ void TImageEnVect::replaceImage(QImage image)
     m_scaledZoom = 0;
     m_objects.clear();
     m_order.clear();
+    m_freeHandles.clear();
+    m_nextHandle = 0;
     m_selected.clear();
     m_rotation = 0;
     m_zoom = 100.0;
@@ -344,9 +346,13 @@ TAreaRect TImageEnVect::mapRectFromDocument(const TAreaRect &document) const
 
 int TImageEnVect::insertObject(VectorObject o)
 {
-    int h = 0;
-    while (m_objects.contains(h))
-        ++h;
+    int h = m_nextHandle;
+    if (m_freeHandles.empty()) {
+        ++m_nextHandle;
+    } else {
+        h = *m_freeHandles.begin();
+        m_freeHandles.erase(m_freeHandles.begin());
+    }
     m_objects.insert(h, std::move(o));
     m_order.append(h);
     viewport()->update();
@@ -417,6 +423,7 @@ void TImageEnVect::removeObject(int hobj)
 {
     if (!m_objects.remove(hobj))
         return;
+    m_freeHandles.insert(hobj);
     m_order.removeAll(hobj);
     m_selected.remove(hobj);
     if (m_drag && m_drag->hobj == hobj) {
@@ -430,6 +437,8 @@ void TImageEnVect::removeAllObjects()
 {
     m_objects.clear();
     m_order.clear();
+    m_freeHandles.clear();
+    m_nextHandle = 0;
     m_selected.clear();
     if (m_drag && m_drag->hobj >= 0) {
         delete m_drag;
@@ -644,16 +653,21 @@ QList<QRectF> TImageEnVect::gripRects(const VectorObject &o) const
 
 QCursor TImageEnVect::crosshairCursor()
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawLine(16, 0, 16, 31);
-    p.drawLine(0, 16, 31, 16);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(14, 14, 4, 4);
-    p.end();
-    return QCursor(pm, 16, 16);
+    // Drawn once: the window puts the view into drawing mode for every area it
+    // loads, and a fresh pixmap each time made loading many areas crawl.
+    static const QCursor cursor = [] {
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setPen(Qt::black);
+        p.drawLine(16, 0, 16, 31);
+        p.drawLine(0, 16, 31, 16);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(14, 14, 4, 4);
+        p.end();
+        return QCursor(pm, 16, 16);
+    }();
+    return cursor;
 }
 
 void TImageEnVect::setMouseMode(MouseMode mode)

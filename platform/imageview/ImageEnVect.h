@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <memory>
 
+#include <set>
+
 class PageFile;
 class QPainter;
 
@@ -222,6 +224,10 @@ private:
     int m_pageNumber = 0;
     QMap<int, VectorObject> m_objects;
     QList<int> m_order;      // drawing order: the order of adding
+    // A new object takes the smallest handle not in use; these two keep that
+    // choice constant-time, so loading thousands of objects stays linear.
+    std::set<int> m_freeHandles; // free handles below m_nextHandle
+    int m_nextHandle = 0;
     QSet<int> m_selected;
     VectorObject m_template;
     MouseMode m_mouseMode = MouseMode::None;

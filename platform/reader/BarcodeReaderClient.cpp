@@ -39,6 +39,7 @@ QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::o
         env.insert(QStringLiteral("BCE_READER_TEST_FAULT"), QStringLiteral("hang"));
     else
         env.remove(QStringLiteral("BCE_READER_TEST_FAULT"));
+    env.insert(QStringLiteral("BCE_READER_PARENT_PID"), QString::number(QCoreApplication::applicationPid()));
     helper.setProcessEnvironment(env);
     // The helper's complaints (an assertion text) are no business of the user.
     helper.setStandardErrorFile(QProcess::nullDevice());

@@ -1,6 +1,8 @@
 #include "RegistryFile.h"
 
-#include <QFile>
+#include "SmallFile.h"
+
+#include <cstdio>
 #include <QStringDecoder>
 #include <QStringList>
 #include <optional>
@@ -265,10 +267,18 @@ RegistryFile RegistryFile::parse(const QByteArray &content)
 
 RegistryFile RegistryFile::load(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    SmallFileError error;
+    const std::optional<QByteArray> data = readSmallRegularFile(path, MaxFileBytes, &error);
+    if (!data) {
+        // Missing means nobody is logged in; anything else is a fault the
+        // administrator can mend, so it is named, and also reads as empty.
+        if (!error.missing)
+            std::fprintf(stderr, "%s\n",
+                         qUtf8Printable(QStringLiteral("Die Registrierungsdatei \"%1\" kann nicht gelesen werden: %2")
+                                            .arg(path, error.reason)));
         return {};
-    return parse(f.readAll());
+    }
+    return parse(*data);
 }
 
 RegistryValue RegistryFile::value(const QString &keyPath, const QString &name) const

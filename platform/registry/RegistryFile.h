@@ -21,8 +21,11 @@ class RegistryFile
 {
 public:
     static RegistryFile parse(const QByteArray &content);
-    // A missing or unreadable file gives an empty registry.
+    // A missing or unreadable file gives an empty registry; a file that is
+    // there but cannot be read (not a regular file, larger than MaxFileBytes)
+    // is named on standard error.
     static RegistryFile load(const QString &path);
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
     // keyPath is a full path such as
     // "HKEY_CURRENT_USER\Software\ELO Digital\Elo32.1\Options".

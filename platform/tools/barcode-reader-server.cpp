@@ -11,11 +11,25 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <exception>
 
 int main(int argc, char **argv)
 {
+    // The helper must not outlive the tool that asked: a killed tool would
+    // leave it decoding for up to a minute at gigabytes. The client names
+    // itself, so that a caller that died before this line is noticed too
+    // (asked by pid, not as the parent: a wrapper may stand in between).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    bool callerNamed = false;
+    const int caller = qEnvironmentVariableIntValue("BCE_READER_PARENT_PID", &callerNamed);
+    if (callerNamed && caller > 0 && ::kill(caller, 0) != 0 && errno == ESRCH)
+        return 4;
+
     QCoreApplication app(argc, argv);
 
     // Lets the tests check the client's handling of a crash and of a hang.

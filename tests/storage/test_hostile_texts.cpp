@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -64,9 +65,7 @@ std::vector<HostileText> hostileTexts()
         {"hebrew", QStringLiteral("שלום עולם")},
         {"arabic", QStringLiteral("مرحبا بالعالم")},
         {"right-to-left override", QStringLiteral("\u202Eabc\u202C")},
-        // Inside the text: Qt's PostgreSQL driver drops a byte order mark at
-        // the very start of a value it reads.
-        {"byte order mark and no-break space", QStringLiteral("a\uFEFFb\u00A0c")},
+        {"byte order marks and no-break space", QStringLiteral("\uFEFF\uFEFFa\uFEFFb\u00A0c")},
         {"combining marks", QStringLiteral("a\u0308o\u0308")},
         {"noncharacter", QStringLiteral("x\uFFFDy")},
         {"100 000 characters", QString(100000, u'x')},
@@ -120,15 +119,23 @@ protected:
                + host.rows(QStringLiteral("SELECT * FROM MaskLines WHERE DocID = 8 ORDER BY RowNo"));
     }
 
-    // Name and pattern of the stored areas of type 5 as the database holds them.
+    // Name and pattern of the stored areas of type 5 as the database holds
+    // them: read as UTF-8 bytes, since a driver's decoding may change them.
     std::vector<std::pair<QVariant, QVariant>> storedTexts()
     {
+        const QString bytes = GetParam() == Backend::Sqlite ? QStringLiteral("CAST(%1 AS BLOB)")
+                                                            : QStringLiteral("convert_to(%1, 'UTF8')");
         QSqlQuery query(host.connection());
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT Name, Pattern FROM BCAreas WHERE DocBCID = 2 ORDER BY AreaBCID")))
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1, %2 FROM BCAreas WHERE DocBCID = 2 ORDER BY AreaBCID")
+                                   .arg(bytes.arg("Name"), bytes.arg("Pattern"))))
             << query.lastError().text().toStdString();
+        const auto text = [](const QVariant &v) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            return v.isNull() ? QVariant() : QVariant(QString(utf8(v.toByteArray())));
+        };
         std::vector<std::pair<QVariant, QVariant>> texts;
         while (query.next())
-            texts.emplace_back(query.value(0), query.value(1));
+            texts.emplace_back(text(query.value(0)), text(query.value(1)));
         return texts;
     }
 

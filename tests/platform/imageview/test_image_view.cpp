@@ -197,6 +197,15 @@ TEST_F(ImageView, HandlesAreConsecutiveAndReusedAfterRemoval)
     EXPECT_THROW(m_view.objectRect(17), AppError);
     m_view.removeObject(17); // unknown handles are ignored
     EXPECT_EQ(m_view.objectCount(), 4);
+
+    // Several free handles: the smallest first; after clearing, 0 again.
+    m_view.removeObject(2);
+    m_view.removeObject(0);
+    EXPECT_EQ(addBox(QRect(0, 0, 5, 5)), 0);
+    EXPECT_EQ(addBox(QRect(0, 0, 5, 5)), 2);
+    EXPECT_EQ(addBox(QRect(0, 0, 5, 5)), 4);
+    m_view.removeAllObjects();
+    EXPECT_EQ(addBox(QRect(0, 0, 5, 5)), 0);
 }
 
 TEST_F(ImageView, SelectionFollowsTheStyleFlags)

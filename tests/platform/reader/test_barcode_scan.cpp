@@ -4,9 +4,16 @@
 #include "AreaGeometry.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -168,4 +175,48 @@ TEST(BarcodeScan, AWrongCommandLineGivesOne)
         EXPECT_TRUE(r.lines.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.errors.startsWith(QStringLiteral("barcode-scan: "))) << r.errors.toStdString();
     }
+}
+
+// A tool killed in the middle of a scan takes its helper (and the helper's
+// decoding copies) with it instead of leaving them to run on.
+TEST(BarcodeScanProcess, TheHelperEndsWithAKilledCaller)
+{
+    QTemporaryDir dir;
+    QImage page = BarcodeRenderer::blankPage();
+    for (int i = 0; i < 4; ++i)
+        placeCode(page, {2, QStringLiteral("SLOW-%1").arg(i)}, {300, 300 + 700 * i});
+    const QString file = dir.filePath(QStringLiteral("slow.tif"));
+    PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::Grey);
+
+    const QByteArray mark = "BCE_TEST_CALLER=" + QByteArray::number(QCoreApplication::applicationPid());
+    const auto marked = [&mark] {
+        int n = 0;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (pid.toInt() > 0 && environ.open(QIODevice::ReadOnly))
+                n += environ.readAll().split('\0').contains(mark);
+        }
+        return n;
+    };
+
+    QProcess scan;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(mark.left(mark.indexOf('='))), QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
+    scan.setProcessEnvironment(env);
+    // Settings that keep the helper busy for many seconds.
+    scan.start(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode-scan"),
+               {"--set", "BarcodeTypes=2047", "--set", "SkewTolerance=5", "--set", "UseOverSampling=true",
+                "--set", "NoiseReduction=5", file});
+    ASSERT_TRUE(scan.waitForStarted());
+    QDeadlineTimer started(20000);
+    while (marked() < 2 && !started.hasExpired() && scan.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_GE(marked(), 2) << "the helper never ran beside barcode-scan";
+
+    ::kill(static_cast<pid_t>(scan.processId()), SIGKILL);
+    scan.waitForFinished();
+    QDeadlineTimer gone(10000);
+    while (marked() > 0 && !gone.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(marked(), 0) << "the helper runs on after its caller was killed";
 }
