@@ -24,6 +24,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,9 +45,24 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// Processor time of the program and of its finished reader processes: on a
+// machine shared with other work the wall time says little, this does.
+double processorSeconds()
+{
+    double total = 0.0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
 struct Run
 {
     double seconds = 0.0;
+    double processor = 0.0;
     int read = 0;
     std::vector<long> rssKb; // at 0, 25, 50, 75 and 100 % of the pages
 };
@@ -66,8 +82,10 @@ Run runBatch(const BatchDefinitions &definitions, const QStringList &files, int 
     };
     QElapsedTimer timer;
     timer.start();
+    const double processorBefore = processorSeconds();
     const BatchRunResult result = RunBatch(definitions, files, options);
     run.seconds = timer.elapsed() / 1000.0;
+    run.processor = processorSeconds() - processorBefore;
     for (const BatchRow &row : result.Report.Rows)
         run.read += row.Status == BatchStatus::Read;
     return run;
@@ -125,6 +143,11 @@ int main(int argc, char *argv[])
                     one.seconds * 1000 / pages, one.seconds / pages / fiveDetections, one.read, pages * areas);
         std::printf("--jobs 2: %.1f s, %.0f ms per page, %.2f times as fast as one job (target 1.7), %d of %d read\n",
                     two.seconds, two.seconds * 1000 / pages, one.seconds / two.seconds, two.read, pages * areas);
+        std::printf("processor time per page: %.0f ms (one job), %.0f ms (two jobs)\n",
+                    one.processor * 1000 / pages, two.processor * 1000 / pages);
+        QFile loadavg(QStringLiteral("/proc/loadavg"));
+        const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("?");
+        std::printf("load average at the end: %s\n", load.constData());
         for (const Run *run : {&one, &two}) {
             std::printf("resident memory at 0/25/50/75/100 %% (%s):", run == &one ? "one job" : "two jobs");
             for (long kb : run->rssKb)

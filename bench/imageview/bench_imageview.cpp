@@ -5,6 +5,8 @@
 //   first page of an A4 invoice PDF shown (300 dpi)       target < 300 ms
 //   page change in a 100-page PDF                          target < 150 ms
 //   opening a 100-page PDF (page count, first page size)   without reading every page
+//   repaint with a full point budget of freehand lines     target < 100 ms
+//     (ten lines of 100,000 points, at fit and at 100 %)
 // Run: build/bench/bench_imageview (the memory lines are printed first; each
 // is measured in a fresh child process so that nothing else inflates the peak).
 
@@ -174,6 +176,38 @@ void BM_Repaint100With32Highlights(benchmark::State &state)
     }
 }
 
+// Ten scribbles of 100,000 points over the whole page: what a page may carry
+// in annotations before the view leaves further lines out.
+void BM_RepaintFreehandBudget(benchmark::State &state)
+{
+    TImageEnVect view;
+    view.resize(1280, 900);
+    view.show();
+    view.loadFromFile(g_lzwPath);
+    VectorObject &t = view.objectTemplate();
+    t = VectorObject{};
+    t.kind = ObjectKind::Polyline;
+    t.penColor = QColor(0, 0, 255);
+    t.penWidth = 3;
+    t.rect = QRect(0, 0, PageW, PageH);
+    const qsizetype perLine = TImageEnVect::MaxAnnotationPointsPerPage / 10;
+    for (int l = 0; l < 10; ++l) {
+        t.points.clear();
+        for (qsizetype i = 0; i < perLine; ++i)
+            t.points.append(QPoint(int((i * 7 + l * 131) % PageW), int((i / 40 + l * 97) % PageH)));
+        view.addObject();
+    }
+    if (state.range(0) == 0)
+        view.fit();
+    else
+        view.setZoom(100);
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.viewport()->render(&target);
+        benchmark::ClobberMemory();
+    }
+}
+
 long statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -250,6 +284,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("PageChange/Pdf100", BM_PageChange)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Open/Pdf100", BM_Open100PagePdf)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Repaint100With32Highlights", BM_Repaint100With32Highlights)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RepaintFreehandBudget/Fit", BM_RepaintFreehandBudget)->Arg(0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RepaintFreehandBudget/100", BM_RepaintFreehandBudget)->Arg(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

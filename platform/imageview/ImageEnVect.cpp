@@ -15,6 +15,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -486,16 +487,34 @@ AnnotationImportResult TImageEnVect::copyAnnotationsFrom(const QString &path, in
     const WangAnnotationBlock block = parseWangAnnotations(bytes);
     const int q = m_rotation / 90;
     const QSize docSize = QuarterTurn::mapSize(m_image.size(), q);
+    qsizetype points = 0;
+    int dropped = 0;
     for (const WangMark &mark : block.marks) {
         std::optional<VectorObject> o = annotationObject(mark, yDpi);
         if (!o) {
             ++result.skipped;
             continue;
         }
+        // Each repaint strokes every point: beyond this budget a page of
+        // freehand scribbles would freeze the window at every zoom step.
+        if (points + o->points.size() > MaxAnnotationPointsPerPage) {
+            ++dropped;
+            continue;
+        }
+        points += o->points.size();
         o->rect = QuarterTurn::mapRect(o->rect, docSize, q);
         for (QPoint &p : o->points)
             p = QuarterTurn::mapPoint(p, docSize, q);
         result.handles.append(insertObject(std::move(*o)));
+    }
+    if (dropped > 0) {
+        result.dropped = dropped;
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QStringLiteral("Die Anmerkungen der Bilddatei \"%1\": %2 Linien nicht übernommen, "
+                                                   "die Seite hätte mehr als %3 Linienpunkte.")
+                                        .arg(path)
+                                        .arg(dropped)
+                                        .arg(MaxAnnotationPointsPerPage)));
     }
     if (!block.error.isEmpty())
         result.error = QStringLiteral("Die Anmerkungen der Bilddatei \"%1\" sind beschädigt: %2").arg(path, block.error);
@@ -607,14 +626,47 @@ void TImageEnVect::paintObject(QPainter &p, const VectorObject &o, bool selected
         if (o.points.size() < 2)
             break;
         const QPointF origin = imageOrigin();
-        QPolygonF poly;
-        for (const QPoint &pt : o.points)
-            poly << origin + QPointF((pt.x() + 0.5) * s, (pt.y() + 0.5) * s);
-        QPen pen(o.penColor, qMax(1.0, o.penWidth * s), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const double width = qMax(1.0, o.penWidth * s);
+        // Only what the screen can show: a line far outside the part being
+        // repainted is not stroked, nor are the pieces of one that lie
+        // outside it, and a point within half a pen width (at least a pixel)
+        // of the last one kept adds nothing visible.
+        const QRectF reach = p.clipBoundingRect().adjusted(-width, -width, width, width);
+        const bool clipped = !reach.isEmpty();
+        if (clipped && !reach.intersects(imageToView(o.rect).adjusted(-width, -width, width, width)))
+            break;
+        const double tolerance = qMax(1.0, width / 2);
+        QPen pen(o.penColor, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setCosmetic(true);
         if (o.highlight)
             p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
         p.setPen(pen);
-        p.drawPolyline(poly);
+        QPolygonF run;
+        QPointF previous;
+        for (qsizetype i = 0; i < o.points.size(); ++i) {
+            const QPointF v = origin + QPointF((o.points[i].x() + 0.5) * s, (o.points[i].y() + 0.5) * s);
+            const bool last = i + 1 == o.points.size();
+            if (i > 0) {
+                const bool visible =
+                    !clipped || reach.intersects(QRectF(previous, v).normalized().adjusted(-0.5, -0.5, 0.5, 0.5));
+                if (!visible) {
+                    if (run.size() > 1)
+                        p.drawPolyline(run);
+                    run.clear();
+                } else {
+                    if (run.isEmpty())
+                        run << previous;
+                    if (last || std::abs(v.x() - run.last().x()) >= tolerance
+                        || std::abs(v.y() - run.last().y()) >= tolerance)
+                        run << v;
+                    else
+                        continue; // previous stays the last point kept
+                }
+            }
+            previous = v;
+        }
+        if (run.size() > 1)
+            p.drawPolyline(run);
         break;
     }
     }

@@ -33,6 +33,7 @@ struct AnnotationImportResult
     QList<int> handles;   // the objects added, in the order of the file
     QString error;        // empty when the whole block was read
     int skipped = 0;      // marks of kinds the view does not draw (embedded images, forms, ...)
+    int dropped = 0;      // lines left out because the page's point budget was spent
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -172,6 +173,9 @@ public:
     // into the view as objects, turned to the current rotation. A file
     // without annotations, or not a TIFF, adds nothing and is no error.
     AnnotationImportResult copyAnnotationsFrom(const QString &path, int page = 1);
+    // The points of all lines of one page taken from its annotations; lines
+    // beyond it are dropped, named on standard error.
+    static constexpr qsizetype MaxAnnotationPointsPerPage = 1'000'000;
 
 signals:
     // The user has drawn a box (DrawBox mode); the object exists already, and

@@ -22,6 +22,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -736,36 +737,66 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
 
     std::vector<Candidate> all;
     auto add = [&all](std::vector<Candidate> more) { all.insert(all.end(), more.begin(), more.end()); };
-    const QTransform identity;
-    add(zxingPass(grey, mask, s, identity, false));
-    add(zxingPass(bw, mask, s, identity, false));
+    // The zxing-cpp passes are independent: half of them run in a copy of
+    // the process on the second core while this one does the rest, our own
+    // decoders and ZBar.
+    // Every image is made here: Qt's scaling and painting may use threads,
+    // which a forked copy does not have.
+    struct PassImage
+    {
+        QImage image;
+        QTransform back;
+    };
+    std::vector<PassImage> passImages = {{grey, QTransform()}, {bw, QTransform()}};
     if (std::min(grey.width(), grey.height()) >= 160)
-        add(zxingPass(ImageFilters::rescale(grey, 0.5), mask, s, QTransform::fromScale(2, 2), false));
+        passImages.push_back({ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2)});
     if (s.UseOverSampling && qint64(grey.width()) * grey.height() <= 12'000'000)
-        add(zxingPass(ImageFilters::rescale(grey, 2.0), mask, s, QTransform::fromScale(0.5, 0.5), false));
-    // Tilted codes, PDF417 included: passes turned in steps of the skew list, each
-    // covering about four degrees either side.
+        passImages.push_back({ImageFilters::rescale(grey, 2.0), QTransform::fromScale(0.5, 0.5)});
+    // Tilted codes, PDF417 included: passes turned in steps of the skew list,
+    // each covering about four degrees either side.
     const int steps = std::clamp(s.SkewTolerance, 0, 5);
+    const bool zxingTypes = mask & (Code39 | Code128 | Interleaved25 | Codabar | Ean8 | Ean13 | UpcA | UpcE | Pdf417);
+    std::map<int, PassImage> turnedBy; // by angle
+    for (int k = 1; k <= steps; ++k)
+        for (int sign : {1, -1}) {
+            QTransform back;
+            const QImage turned = rotated(grey, sign * 8.0 * k, &back);
+            turnedBy[sign * 8 * k] = {turned, back};
+            if (zxingTypes)
+                passImages.push_back({turned, back});
+        }
+    using Pass = std::function<std::vector<Candidate>()>;
+    std::vector<Pass> zxingPasses;
+    for (const PassImage &p : passImages)
+        zxingPasses.push_back([&] { return zxingPass(p.image, mask, s, p.back, false); });
+    std::vector<Pass> elsewhere, here;
+    for (size_t i = 0; i < zxingPasses.size(); ++i)
+        (i % 2 == 0 && zxingPasses.size() > 1 ? elsewhere : here).push_back(zxingPasses[i]);
+    std::optional<IsolatedRun> second;
+    if (!elsewhere.empty())
+        second.emplace([&] {
+            std::vector<Candidate> out;
+            for (const Pass &pass : elsewhere)
+                for (Candidate &c : pass())
+                    out.push_back(std::move(c));
+            return serialize(out);
+        });
+    for (const Pass &pass : here)
+        add(pass());
+
     // Our own decoders read rows and columns, each of which holds a code
     // tilted by some degrees; tilted further they are read on the turned
     // images of 16, 32 and 40 degrees.
     const bool ownDecoders = mask & (Industrial25 | Patch);
-    const bool zxingTypes = mask & (Code39 | Code128 | Interleaved25 | Codabar | Ean8 | Ean13 | UpcA | UpcE | Pdf417);
     std::vector<std::pair<QImage, QTransform>> views;
-    if (ownDecoders)
+    if (ownDecoders) {
         views.emplace_back(bw, QTransform());
-    for (int k = 1; k <= steps; ++k) {
-        const bool ownView = ownDecoders && (k == 2 || k == 4 || k == 5);
-        if (!zxingTypes && !ownView)
-            continue;
-        for (int sign : {1, -1}) {
-            QTransform back;
-            const QImage turned = rotated(grey, sign * 8.0 * k, &back);
-            if (zxingTypes)
-                add(zxingPass(turned, mask, s, back, false));
-            if (ownView)
-                views.emplace_back(ImageFilters::binarize(turned, threshold), back);
-        }
+        for (int k : {2, 4, 5})
+            for (int sign : {1, -1})
+                if (k <= steps) {
+                    const PassImage &t = turnedBy[sign * 8 * k];
+                    views.emplace_back(ImageFilters::binarize(t.image, threshold), t.back);
+                }
     }
     const auto mapped = [](std::vector<Candidate> list, const QTransform &back) {
         for (Candidate &c : list)
@@ -797,6 +828,13 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
         }
     }
     add(ZbarReader::read(grey, mask, s.LineJump));
+    if (second) {
+        if (const auto theirs = second->result())
+            add(deserialize(*theirs));
+        else // the copy died as a whole: its passes isolate each call themselves, so read them here
+            for (const Pass &pass : elsewhere)
+                add(pass());
+    }
     return judge(all, grey, origin, s, frame);
 }
 

@@ -27,15 +27,23 @@ bool writeAll(int fd, const char *data, qsizetype size)
 
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
 {
+    return IsolatedRun(work).result();
+}
+
+IsolatedRun::IsolatedRun(const std::function<QByteArray()> &work)
+{
     int fds[2];
-    if (::pipe(fds) != 0)
-        return work(); // no pipe, no isolation: the helper process still guards the tool
+    if (::pipe(fds) != 0) {
+        m_inline = work(); // no pipe, no isolation: the helper process still guards the tool
+        return;
+    }
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return work();
+        m_inline = work();
+        return;
     }
     if (pid == 0) {
         // A copy hanging in the library must not outlive the helper that the
@@ -53,21 +61,45 @@ std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
         ::_exit(ok ? 0 : 1);
     }
     ::close(fds[1]);
+    m_fd = fds[0];
+    m_pid = pid;
+}
+
+std::optional<QByteArray> IsolatedRun::result()
+{
+    if (m_done || m_pid < 0) {
+        m_done = true;
+        return m_inline;
+    }
+    m_done = true;
     QByteArray out;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         out.append(buffer, n);
     }
-    ::close(fds[0]);
+    ::close(m_fd);
+    m_fd = -1;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
+    m_pid = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return out;
+}
+
+IsolatedRun::~IsolatedRun()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::close(m_fd);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
 }

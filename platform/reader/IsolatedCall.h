@@ -10,3 +10,22 @@
 // are enough); isolating each call lets the reader fall back instead of
 // losing the whole scan.
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work);
+
+// The same, started now and collected later, so that the caller can do other
+// work meanwhile (the helper has two cores to use).
+class IsolatedRun
+{
+public:
+    explicit IsolatedRun(const std::function<QByteArray()> &work);
+    ~IsolatedRun();
+    IsolatedRun(const IsolatedRun &) = delete;
+    IsolatedRun &operator=(const IsolatedRun &) = delete;
+    // What the copy produced, or nothing when it died.
+    std::optional<QByteArray> result();
+
+private:
+    int m_fd = -1;
+    int m_pid = -1;
+    std::optional<QByteArray> m_inline; // no copy could be made: done in place
+    bool m_done = false;
+};

@@ -205,3 +205,42 @@ TEST_F(AnnotationsInView, ScreenshotOfAPageWithHighlightsAndAnnotations)
         }
     EXPECT_GT(yellow, 10000);
 }
+
+// Scribbles of a million points and more stay inside the documented limits
+// of one mark each, but every repaint strokes every point: the page keeps a
+// budget of points, the lines beyond it are left out, and the view still
+// paints the page.
+TEST_F(AnnotationsInView, LinesBeyondThePagesPointBudgetAreLeftOut)
+{
+    const int perLine = 100000;
+    const int lines = int(TImageEnVect::MaxAnnotationPointsPerPage / perLine) + 2;
+    QList<QPoint> zigzag;
+    zigzag.reserve(perLine);
+    for (int i = 0; i < perLine; ++i)
+        zigzag.append(QPoint(i % 200, (i / 200) % 100 + (i % 2) * 3));
+    WangWriter w;
+    for (int l = 0; l < lines; ++l)
+        w.mark(mark(WangMarkType::FreehandLine, QRect(10, 10 + l, 200, 110), QColor(255, 0, 0))).points(zigzag);
+    const QString path = writePage(w.bytes());
+
+    TImageEnVect view;
+    view.resize(400, 300);
+    view.loadFromFile(path);
+    const AnnotationImportResult r = view.copyAnnotationsFrom(path);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.handles.size(), lines - 2);
+    EXPECT_EQ(r.dropped, 2);
+    qsizetype points = 0;
+    for (int h : view.objectHandles())
+        points += view.object(h).points.size();
+    EXPECT_EQ(points, TImageEnVect::MaxAnnotationPointsPerPage);
+
+    // The kept lines are drawn, in their own colour.
+    view.fit();
+    const QImage shot = view.viewport()->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < shot.height() && !red; ++y)
+        for (int x = 0; x < shot.width() && !red; ++x)
+            red = qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 60;
+    EXPECT_TRUE(red);
+}
