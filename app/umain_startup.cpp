@@ -6,6 +6,7 @@
 #include "DefinitionDatabase.h"
 #include "DefinitionLoading.h"
 #include "MessageBoxes.h"
+#include "DatabaseErrorCause.h"
 #include "SaveDefinitions.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
@@ -115,7 +116,11 @@ void Tfmain::runStartupFlow()
             }
             ReadCommandLine();
             if (!OpenDatabase()) {
-                MessageBoxes::showError(DatabaseFailedText);
+                const QString text = withCauseSentence(DatabaseFailedText, m_database->openFailureCause());
+                const QString detail = m_database->openFailureReason();
+                std::fprintf(stderr, "%s\n", qPrintable(QString(text + QLatin1Char(' ') + detail)
+                                                            .replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                MessageBoxes::showError(text, detail);
                 closeMainWindow();
                 return;
             }
@@ -226,12 +231,20 @@ void Tfmain::SpeedButton15Click()
 
     const SaveResult result =
         SaveDefinitions(*m_database, LB_ConnectionString->text(), LB_DocID->text(), areas, combos);
+    // The driver's own words go behind the box's "Details" and to standard
+    // error, for whoever has to mend the database.
+    const QString detail = result.detail();
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QString(result.boxText() + QLatin1Char(' ') + detail)
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                                    .replace(QLatin1Char('\n'), QLatin1Char(' '))));
     switch (result.Outcome) {
     case SaveOutcome::OpenFailed:
-        MessageBoxes::showError(result.boxText());
+        MessageBoxes::showError(result.boxText(), detail);
         break;
     case SaveOutcome::Failed:
-        MessageBoxes::showMessage(result.boxText());
+        MessageBoxes::showMessage(result.boxText(), detail);
         break;
     case SaveOutcome::Saved:
         MessageBoxes::showInformation(result.boxText());

@@ -80,6 +80,16 @@ void MessageBoxes::showError(const QString &text)
     show(MessageKind::Error, text);
 }
 
+void MessageBoxes::showError(const QString &text, const QString &detail)
+{
+    show(MessageKind::Error, text, detail);
+}
+
+void MessageBoxes::showMessage(const QString &text, const QString &detail)
+{
+    show(MessageKind::Plain, text, detail);
+}
+
 void MessageBoxes::showInformation(const QString &text)
 {
     show(MessageKind::Information, text);
@@ -95,9 +105,10 @@ MessageAnswer MessageBoxes::confirmYesNo(const QString &text)
     return show(MessageKind::ConfirmYesNo, text);
 }
 
-MessageAnswer MessageBoxes::show(MessageKind kind, const QString &text)
+MessageAnswer MessageBoxes::show(MessageKind kind, const QString &text, const QString &detail)
 {
-    const ShownMessage message = describe(kind, text);
+    ShownMessage message = describe(kind, text);
+    message.detail = detail;
     if (currentHook())
         return currentHook()(message);
     return runModal(message);
@@ -123,6 +134,8 @@ MessageAnswer MessageBoxes::runModal(const ShownMessage &message)
         box.setIcon(QMessageBox::Question);
         break;
     }
+    if (!message.detail.isEmpty())
+        box.setDetailedText(message.detail);
     QPushButton *escapeButton = nullptr;
     for (const QString &caption : message.buttons) {
         const MessageAnswer answer = answerFor(caption);

@@ -34,6 +34,7 @@ struct ShownMessage
     QString text;
     QStringList buttons;
     QString defaultButton;
+    QString detail; // shown behind the box's "Details" button; empty: none
 };
 
 class MessageBoxes
@@ -45,6 +46,10 @@ public:
 
     static void showMessage(const QString &text);
     static void showError(const QString &text);
+    // An error box whose detail names the cause (the driver's message, the
+    // path or name that failed).
+    static void showError(const QString &text, const QString &detail);
+    static void showMessage(const QString &text, const QString &detail);
     static void showInformation(const QString &text);
     // The answer is Ok, Cancel or Closed.
     static MessageAnswer confirmOkCancel(const QString &text);
@@ -59,6 +64,6 @@ public:
     static void setHook(Hook hook);
 
 private:
-    static MessageAnswer show(MessageKind kind, const QString &text);
+    static MessageAnswer show(MessageKind kind, const QString &text, const QString &detail = {});
     static MessageAnswer runModal(const ShownMessage &message);
 };

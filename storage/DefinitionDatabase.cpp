@@ -58,6 +58,8 @@ bool DefinitionDatabase::OpenDatabase(const QString &connectionString) noexcept
     try {
         releaseConnection();
         m_openFailure.clear();
+        m_openFailureCause = DatabaseErrorCause::Other;
+        m_lastErrorCause = DatabaseErrorCause::Other;
         const auto connection = ConnectionString::parse(connectionString);
         if (!connection) {
             m_openFailure = QStringLiteral("Die Verbindungsangabe nennt keine Datenquelle (erwartet: "
@@ -72,13 +74,16 @@ bool DefinitionDatabase::OpenDatabase(const QString &connectionString) noexcept
         m_db = QSqlDatabase::addDatabase(dialect->driverName(), m_connectionName);
         dialect->configure(m_db, *connection, m_busyTimeoutMs);
         if (!m_db.open()) {
-            const QString driver = errorText(m_db.lastError()).trimmed();
+            const QSqlError error = m_db.lastError();
+            const QString driver = errorText(error).trimmed();
+            m_openFailureCause = classifyDatabaseError(error.nativeErrorCode(), driver);
             m_openFailure = maskPasswords(driver.isEmpty() ? QStringLiteral("Der Treiber nennt keinen Grund.") : driver);
             releaseConnection();
             return false;
         }
         if (!dialect->prepareSession(m_db, whyNot)) {
             m_openFailure = maskPasswords(whyNot);
+            m_openFailureCause = classifyDatabaseError({}, whyNot);
             releaseConnection();
             return false;
         }
@@ -90,6 +95,13 @@ bool DefinitionDatabase::OpenDatabase(const QString &connectionString) noexcept
         releaseConnection();
         return false;
     }
+}
+
+QString DefinitionDatabase::failure(const QSqlError &error)
+{
+    const QString text = errorText(error);
+    m_lastErrorCause = classifyDatabaseError(error.nativeErrorCode(), text);
+    return text;
 }
 
 bool DefinitionDatabase::CloseDatabase() noexcept
@@ -116,8 +128,9 @@ void DefinitionDatabase::exec(QSqlQuery &query, const QString &sql)
         m_observer(sql);
     if (!isOpen())
         throw AppError(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet"));
+    m_lastErrorCause = DatabaseErrorCause::Other;
     if (!query.exec(m_dialect->nativeSql(sql)))
-        throw AppError(errorText(query.lastError()));
+        throw AppError(failure(query.lastError()));
 }
 
 void DefinitionDatabase::run(const QString &sql)
@@ -149,7 +162,7 @@ DefinitionDatabase::Rows DefinitionDatabase::selectRows(const QString &sql)
     }
     // A fetch that stopped on an error must not pass for the end of the rows.
     if (query.lastError().isValid())
-        throw AppError(errorText(query.lastError()));
+        throw AppError(failure(query.lastError()));
     query.finish();
     return rows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseErrorCause.h"
 #include "ReadingDataSet.h"
 #include "SqlDialect.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 
 // The one connection to the host's definition database, with the reading data
@@ -34,6 +36,11 @@ public:
     // password masked; empty after a successful one. For the detail of the
     // box that reports the failure.
     const QString &openFailureReason() const { return m_openFailure; }
+    // The common cause behind the last failed OpenDatabase, and of the last
+    // statement or read that raised (Other when it was none of them or when
+    // the last one ran).
+    DatabaseErrorCause openFailureCause() const { return m_openFailureCause; }
+    DatabaseErrorCause lastErrorCause() const { return m_lastErrorCause; }
     // True unless closing failed; closing a closed connection is no error.
     bool CloseDatabase() noexcept;
     bool isOpen() const;
@@ -72,6 +79,8 @@ private:
     // Shows sql to the observer and runs it on query; raises unless it ran.
     void exec(QSqlQuery &query, const QString &sql);
     void releaseConnection() noexcept;
+    // Notes the error's cause and returns its text, for the AppError.
+    QString failure(const QSqlError &error);
 
     QString m_connectionName;
     QSqlDatabase m_db;
@@ -80,5 +89,7 @@ private:
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     bool m_inTransaction = false;
     QString m_openFailure;
+    DatabaseErrorCause m_openFailureCause = DatabaseErrorCause::Other;
+    DatabaseErrorCause m_lastErrorCause = DatabaseErrorCause::Other;
     std::function<void(const QString &)> m_observer;
 };

@@ -1,6 +1,7 @@
 #include "SaveDefinitions.h"
 
 #include "AppError.h"
+#include "PasswordMask.h"
 #include "SqlText.h"
 #include "StrictInt.h"
 #include "TextCharacters.h"
@@ -12,15 +13,21 @@
 
 QString SaveResult::boxText() const
 {
+    const QString sentence = databaseErrorSentence(Cause);
     switch (Outcome) {
     case SaveOutcome::OpenFailed:
-        return OpenFailedSaveText;
+        return withCauseSentence(OpenFailedSaveText, Cause);
     case SaveOutcome::Failed:
-        return FailedSaveLead + ErrorText;
+        return FailedSaveLead + (sentence.isEmpty() ? ErrorText : sentence);
     case SaveOutcome::Saved:
         return SavedText;
     }
     return {};
+}
+
+QString SaveResult::detail() const
+{
+    return Outcome == SaveOutcome::Saved ? QString() : maskPasswords(ErrorText);
 }
 
 namespace {
@@ -146,11 +153,12 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
 {
     database.CloseDatabase();
     if (!database.OpenDatabase(connectionString))
-        return {SaveOutcome::OpenFailed, database.openFailureReason()};
+        return {SaveOutcome::OpenFailed, database.openFailureReason(), database.openFailureCause()};
     if (docIdText.isEmpty())
         return {SaveOutcome::OpenFailed, QStringLiteral("Es ist kein Dokumenttyp (/D) angegeben.")};
 
     QString error;
+    DatabaseErrorCause cause = DatabaseErrorCause::Other;
     try {
         // The caption goes into the SQL text unquoted: anything but a number
         // there would change the statements.
@@ -166,11 +174,12 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
         return {SaveOutcome::Saved, {}};
     } catch (const AppError &e) {
         error = e.message();
+        cause = database.lastErrorCause();
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     } catch (...) {
         error = QStringLiteral("Unbekannter Fehler");
     }
     database.rollbackTransaction();
-    return {SaveOutcome::Failed, error};
+    return {SaveOutcome::Failed, error, cause};
 }

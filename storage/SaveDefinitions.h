@@ -37,8 +37,15 @@ struct SaveResult
     // The error's own text, for Failed; for OpenFailed why opening failed
     // (openFailureReason, passwords masked), for the box's detail.
     QString ErrorText;
-    // The text of the one box that ends every save.
+    // The common cause behind the failure, when it is one (locked, read-only,
+    // disk full, connection lost, wrong password).
+    DatabaseErrorCause Cause = DatabaseErrorCause::Other;
+    // The text of the one box that ends every save: the fixed lead, then the
+    // cause's German sentence where there is one, else the error's own text.
     QString boxText() const;
+    // The error's own text with any password masked, for the box's details
+    // and standard error; empty for a save that went through.
+    QString detail() const;
 };
 
 inline const QString OpenFailedSaveText = QStringLiteral(

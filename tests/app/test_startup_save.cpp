@@ -107,6 +107,7 @@ TEST_F(SaveFromWindow, EachOutcomeEndsWithItsOwnBox)
     EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Plain);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith("Es sind Fehler beim Speichern aufgetreten:\r\n"));
     EXPECT_TRUE(boxes.shown()[0].text.contains("Bereich abgelehnt"));
+    EXPECT_TRUE(boxes.shown()[0].detail.contains("Bereich abgelehnt"));
 
     // The database is gone: the error box.
     boxes.clear();
@@ -117,6 +118,42 @@ TEST_F(SaveFromWindow, EachOutcomeEndsWithItsOwnBox)
     EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Error);
     EXPECT_EQ(boxes.shown()[0].text,
               "Die Datenbank konnte nicht geöffnet werden! Die Daten konnten nicht gespeichert werden.");
+}
+
+// A database that another program holds: the cause in German in the box, the
+// driver's words behind "Details" and on standard error.
+TEST_F(SaveFromWindow, ALockedDatabaseSaysSoAndKeepsTheDriversWordsForTheDetails)
+{
+    Tfmain &w = start(standardArguments());
+    ASSERT_EQ(w.startupState(), State::Ready);
+    w.database().setBusyTimeout(100);
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "holder");
+    other.setDatabaseName(dbPath);
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("BEGIN IMMEDIATE"));
+        testing::internal::CaptureStderr();
+        clickSave();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(hold.exec("ROLLBACK"));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Plain);
+        EXPECT_EQ(boxes.shown()[0].text, "Es sind Fehler beim Speichern aufgetreten:\r\nDie Datenbank ist von einem "
+                                         "anderen Programm gesperrt. Bitte versuchen Sie es gleich noch einmal.");
+        EXPECT_TRUE(boxes.shown()[0].detail.contains("database is locked")) << boxes.shown()[0].detail.toStdString();
+        EXPECT_NE(err.find("database is locked"), std::string::npos) << err;
+        EXPECT_NE(err.find("gesperrt"), std::string::npos) << err;
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+
+    // Released, the same save goes through.
+    boxes.clear();
+    clickSave();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Information);
 }
 
 TEST_F(SaveFromWindow, AFailedSaveLeavesTheStoredAreasForTheNextStart)

@@ -77,4 +77,31 @@ TEST(MessageBoxes, RealBoxAnswersFromItsButtons)
     EXPECT_EQ(answerRealBox(MessageKind::ConfirmYesNo, Qt::Key_J), MessageAnswer::Yes);
 }
 
+// The detail goes behind the real box's "Details" button and into the hook's
+// record; a box without one has no such button.
+TEST(MessageBoxes, DetailGoesIntoTheBoxsDetailedText)
+{
+    for (const QString &detail : {QStringLiteral("database is locked"), QString()}) {
+        QString seen = QStringLiteral("(keine Box)");
+        QTimer::singleShot(0, [&seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = box->detailedText();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        MessageBoxes::showError(QStringLiteral("Die Datenbank konnte nicht geöffnet werden!"), detail);
+        EXPECT_EQ(seen, detail);
+    }
+    MessageBoxRecorder boxes;
+    MessageBoxes::showMessage(QStringLiteral("Es sind Fehler beim Speichern aufgetreten:"),
+                              QStringLiteral("server closed the connection unexpectedly"));
+    MessageBoxes::showError(QStringLiteral("ohne"));
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Plain);
+    EXPECT_EQ(boxes.shown()[0].detail, QStringLiteral("server closed the connection unexpectedly"));
+    EXPECT_TRUE(boxes.shown()[1].detail.isEmpty());
+}
+
 } // namespace

@@ -217,7 +217,8 @@ TEST_F(ConcurrentSaves, TheSaveThatLosesRollsBackAndSucceedsWhenRepeated)
 
     EXPECT_EQ(lost.Outcome, SaveOutcome::Failed);
     EXPECT_TRUE(lost.ErrorText.contains(QStringLiteral("lock timeout"))) << lost.ErrorText.toStdString();
-    EXPECT_EQ(lost.boxText(), QStringLiteral("Es sind Fehler beim Speichern aufgetreten:\r\n") + lost.ErrorText);
+    EXPECT_EQ(lost.boxText(), QStringLiteral("Es sind Fehler beim Speichern aufgetreten:\r\n")
+                                  + databaseErrorSentence(DatabaseErrorCause::Locked));
     EXPECT_FALSE(second.inTransaction());
     EXPECT_EQ(readDuringSave, 2);
     EXPECT_EQ(namesDuringSave, (QStringList{"alt-1", "alt-2"}));

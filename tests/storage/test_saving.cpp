@@ -81,11 +81,18 @@ protected:
     {
         return {area("eins", "1,1,2,2"), area("zwei", "3,3,4,4"), area("drei", "5,5,6,6"), area("vier", "7,7,8,8")};
     }
-    void expectFailedAndUnchanged(const SaveResult &result, const QStringList &before, const QString &errorPart)
+    // A common cause puts its German sentence after the lead and leaves the
+    // driver's words to the details; any other error shows its own text.
+    void expectFailedAndUnchanged(const SaveResult &result, const QStringList &before, const QString &errorPart,
+                                  DatabaseErrorCause cause = DatabaseErrorCause::Other)
     {
         EXPECT_EQ(result.Outcome, SaveOutcome::Failed);
         EXPECT_TRUE(result.ErrorText.contains(errorPart)) << result.ErrorText.toStdString();
-        EXPECT_EQ(result.boxText(), QStringLiteral("Es sind Fehler beim Speichern aufgetreten:\r\n") + result.ErrorText);
+        EXPECT_TRUE(result.detail().contains(errorPart)) << result.detail().toStdString();
+        EXPECT_EQ(result.Cause, cause);
+        EXPECT_EQ(result.boxText(), QStringLiteral("Es sind Fehler beim Speichern aufgetreten:\r\n")
+                                        + (cause == DatabaseErrorCause::Other ? result.ErrorText
+                                                                              : databaseErrorSentence(cause)));
         EXPECT_EQ(host.snapshot(), before);
         EXPECT_FALSE(db.inTransaction());
     }
@@ -460,7 +467,7 @@ TEST_P(SavingOnSqlite, ADatabaseTurningReadOnlyMidwayLeavesEveryTableAsBefore)
             ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA query_only = 1")));
         }
     };
-    expectFailedAndUnchanged(save(fourAreas(), combos({1})), before, "readonly");
+    expectFailedAndUnchanged(save(fourAreas(), combos({1})), before, "readonly", DatabaseErrorCause::ReadOnly);
 }
 
 TEST_P(SavingOnSqlite, AReadOnlyFileFailsCleanly)
@@ -471,7 +478,7 @@ TEST_P(SavingOnSqlite, AReadOnlyFileFailsCleanly)
     ASSERT_TRUE(QFile::setPermissions(host.path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const SaveResult result = save(fourAreas(), combos({1}));
     QFile::setPermissions(host.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    expectFailedAndUnchanged(result, before, "readonly");
+    expectFailedAndUnchanged(result, before, "readonly", DatabaseErrorCause::ReadOnly);
 }
 
 TEST_P(SavingOnSqlite, AFailedCommitRollsBack)
@@ -484,7 +491,7 @@ TEST_P(SavingOnSqlite, AFailedCommitRollsBack)
     host.rows(QStringLiteral("SELECT * FROM BCDocuments"));
     const SaveResult result = save(fourAreas(), combos({1}));
     host.exec(QStringLiteral("COMMIT"));
-    expectFailedAndUnchanged(result, before, "locked");
+    expectFailedAndUnchanged(result, before, "locked", DatabaseErrorCause::Locked);
     ASSERT_GE(statements.size(), 2);
     EXPECT_EQ(statements.mid(statements.size() - 2), (QStringList{"COMMIT", "ROLLBACK"}));
 }
@@ -499,7 +506,7 @@ TEST_P(SavingOnSqlite, AWriteLockHeldElsewhereMakesTheSaveWaitThenFailCleanly)
     const SaveResult result = save(fourAreas(), combos({1}));
     const qint64 waited = timer.elapsed();
     host.exec(QStringLiteral("ROLLBACK"));
-    expectFailedAndUnchanged(result, before, "locked");
+    expectFailedAndUnchanged(result, before, "locked", DatabaseErrorCause::Locked);
     EXPECT_GE(waited, 250);
 }
 
