@@ -37,6 +37,7 @@ void AreaListSink::prepareAreaBox(TImageEnVect &view)
     t.highlight = true;
     t.brushColor = QColor(255, 255, 0);
     t.brushStyle = BrushStyle::Solid;
+    t.caption.clear();
 }
 
 void AreaListSink::prepareAreaObject()
@@ -55,5 +56,9 @@ std::int32_t AreaListSink::addAreaObject(const TAreaRect &rect)
 {
     VectorObject &t = m_view.objectTemplate();
     t.rect = QRect(rect.Left, rect.Top, rect.Width, rect.Height);
-    return m_view.addObject();
+    const int handle = m_view.addObject();
+    // The name beside the box, so that boxes and list entries match at a glance.
+    if (m_entry)
+        m_view.setObjectCaption(handle, m_entry->Caption());
+    return handle;
 }

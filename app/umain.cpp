@@ -172,6 +172,10 @@ void Tfmain::composeToolBar()
     connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this,
             &Tfmain::SB_NaechsteSeiteClick);
     connect(Bt_Schliessen, &QPushButton::clicked, this, &Tfmain::Bt_SchliessenClick);
+    SB_DetectAll->setToolTip(QStringLiteral("Alle Barcodes der Seite lesen und auf der Seite mit Daten und Typ "
+                                            "markieren; ersetzt die Marken des letzten Laufs."));
+    Bt_Schliessen->setToolTip(QStringLiteral("Das Programm beenden; fragt vorher, wenn Änderungen noch nicht "
+                                             "gespeichert sind."));
 }
 
 void Tfmain::composeRightPanel()
@@ -272,6 +276,28 @@ void Tfmain::composeRightPanel()
     StringGrid_ELOAblagemaske->setColCount(2);
     StringGrid_ELOAblagemaske->setRowCount(2);
     AlignLayout::setAlign(StringGrid_ELOAblagemaske, TAlign::Client);
+
+    const std::pair<QWidget *, const char *> tips[] = {
+        {ListView1, "Die Barcode-Bereiche mit Namen und Lage in Tausendsteln der Seite; ein Klick wählt einen "
+                    "Bereich, auf der Seite und im Feld darunter."},
+        {Bt_OCRStarten, "Die Barcodes im gewählten Bereich mit seinen Einstellungen lesen; findet es nichts, "
+                        "steht darunter, warum."},
+        {Bt_OCRAssistent, "Die weiteren Leseeinstellungen des gewählten Bereichs."},
+        {CB_BCType, "Der Barcodetyp, den der Bereich liest. Standard: Code39."},
+        {CB_BCDirection, "Die Leserichtung des Codes auf der Seite. Standard: Left -> Right."},
+        {SE_BCMinWidth, "Die Mindestlänge der gelesenen Daten, 1 bis 9999. Standard: 2."},
+        {SE_BCMaxWidth, "Die Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: 999."},
+        {ScBox_ErkannterText, "Was „Detection“ im Bereich gelesen hat (Daten und Lage in Tausendsteln der Seite), "
+                              "oder warum nichts."},
+        {StringGrid_ELOAblagemaske, "Jedem Indexfeld der Ablagemaske den Barcode-Bereich zuordnen, aus dem es "
+                                    "gefüllt wird."},
+    };
+    for (const auto &[control, tip] : tips)
+        control->setToolTip(QString::fromUtf8(tip));
+    L_BCType->setToolTip(CB_BCType->toolTip());
+    L_BCDirection->setToolTip(CB_BCDirection->toolTip());
+    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. "
+                                          "Standard: 2 und 999."));
 }
 
 void Tfmain::composeImageView()
@@ -287,6 +313,8 @@ void Tfmain::composeImageView()
     ImageEnVect1->setPalette(p);
     ImageEnVect1->viewport()->setPalette(p);
     ImageEnVect1->setCursor(Qt::ArrowCursor);
+    ImageEnVect1->setToolTip(QStringLiteral("Die Beispielseite: „Neuer Barcodebereich“, dann einen Rahmen ziehen; "
+                                            "ein Klick auf einen Rahmen wählt seinen Bereich."));
     AlignLayout::setAlign(ImageEnVect1, TAlign::Client);
 
     LB_DocID = label(ImageEnVect1, "LB_DocID", QStringLiteral("LB_DocID"), 8, 8);
@@ -349,7 +377,9 @@ void Tfmain::FormResize()
     TStringGrid *grid = StringGrid_ELOAblagemaske;
     const int before = grid->ColWidths(1);
     grid->updateScrollBars();
-    grid->setColWidths(1, grid->showsVerticalScrollBar() ? 134 : 151);
+    // Decided from the rows, not from the bar itself: Qt shows an as-needed
+    // bar only in a queued pass, which at start-up comes after this one.
+    grid->setColWidths(1, grid->needsVerticalScrollBar() ? 134 : 151);
     if (grid->ColWidths(1) != before)
         FitIndexFieldCombos();
 }
@@ -458,6 +488,7 @@ void Tfmain::ShowPage(int page)
     for (int hobj : ImageEnVect1->objectHandles())
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
+    m_markHandles.clear(); // gone with them; their handles may be given out again
     ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
     UpdatePageControls();
 }

@@ -171,6 +171,14 @@ public:
     bool CloseDatabase();
     // "Speichern"
     void SpeedButton15Click();
+    // The save behind "Speichern", with its one box; true when the areas were
+    // stored.
+    bool saveDefinitions();
+    // Whether anything was drawn, moved, renamed, deleted, set or bound since
+    // the last load or save (an edit still held by the area panel counts).
+    bool hasUnsavedChanges();
+    static inline const QString UnsavedChangesText =
+        QStringLiteral("Die Änderungen wurden noch nicht gespeichert. Jetzt speichern?");
 
     // The arguments ReadCommandLine reads, the program path not included. The
     // process's own unless set before the first showing (tests, benchmarks).
@@ -238,6 +246,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // start-up flow: FormShow on the first showing
     void showEvent(QShowEvent *event) override;
+    // With unsaved changes, asks whether to save first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // area editor (umain_editor.cpp)
@@ -257,6 +267,8 @@ private:
 
     // --- recognition (umain_recognition.cpp) ---------------------------------------
     void showRecognisedText(const QString &text);
+    // The marks of the last "Barcodes erkennen"; the next run replaces them.
+    QList<int> m_markHandles;
 private:
     // --- start-up flow and saving (umain_startup.cpp) ---
     void formShowOnceOnScreen(int triesLeft);
@@ -264,6 +276,9 @@ private:
     void setStartupState(StartupState state);
     // A close request: the window closes after the running handler returns.
     void closeMainWindow();
+    // Everything a save stores, as one text, to tell whether it changed.
+    QString definitionSnapshot() const;
+    QString m_savedSnapshot;
 
     std::unique_ptr<TElo> m_elo;
     std::unique_ptr<DefinitionDatabase> m_database;

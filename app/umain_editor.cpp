@@ -131,6 +131,9 @@ void Tfmain::SpeedButton7Click()
 
 void Tfmain::ImageEnVect1NewObject(int hobj)
 {
+    // An edit still held by the area panel belongs to the area selected
+    // until now; the new area is selected below.
+    StorePendingAreaPanelEdit();
     if (areaCount() >= MaxAreaCount) {
         MessageBoxes::showMessage(TooManyAreasText);
         ScreenCursor::setArrow();
@@ -156,9 +159,13 @@ void Tfmain::ImageEnVect1NewObject(int hobj)
     field.BCArea = areaText;
     item->setText(AreaListItem::PatternColumn, QString());
 
+    ImageEnVect1->setObjectCaption(hobj, name);
     AddAreaToCombos(name);
     ScreenCursor::setArrow();
     SetAreaControlsEnabled(true);
+    // The new area is the one the user works on next: the list, the view and
+    // the area panel follow it, so that a type chosen now lands in it.
+    selectAreaEntry(item);
 }
 
 void Tfmain::ImageEnVect1ObjectClick(int hobj)
@@ -195,8 +202,11 @@ void Tfmain::ImageEnVect1ObjectMoveResize(int hobj, int, int, int)
 
 void Tfmain::ListView1SelectItem(QTreeWidgetItem *, bool Selected)
 {
-    if (Selected)
-        ListView1Click();
+    if (!Selected)
+        return;
+    // What "Detection" read belongs to the area it was run on.
+    showRecognisedText(QString());
+    ListView1Click();
 }
 
 void Tfmain::ListView1Click()
@@ -287,8 +297,10 @@ void Tfmain::SB_BearbeiteClick()
     }
     RenameAreaInCombos(ListView1->indexOfTopLevelItem(item), name);
     item->setCaption(name);
-    if (item->field())
+    if (item->field()) {
         item->field()->Name = name;
+        ImageEnVect1->setObjectCaption(item->field()->ObjectHandle, name);
+    }
     Form1->Edit1->clear();
 }
 

@@ -12,7 +12,11 @@
 #include "RecognitionProgress.h"
 #include "imageview/ImageEnVect.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <algorithm>
 #include <QTreeWidget>
 
 void Tfmain::Bt_OCRStartenClick()
@@ -52,10 +56,14 @@ void Tfmain::SB_DetectAllClick()
     const std::optional<QString> error = CaptureError([this] {
         ReaderSession session(ReaderSession::ScanRect::None);
         RecognitionProgress progress(FR_OCRerkennung, this);
+        // A new run shows the page as it reads now, not on top of the last one.
+        for (int h : std::as_const(m_markHandles))
+            ImageEnVect1->removeObject(h);
+        m_markHandles.clear();
         RecognisePage(
             session, LB_NameDatei->text(), ImageEnVect1->pageNumber(),
             [this](const QString &text) { showRecognisedText(text); },
-            [this](const FoundBarcode &barcode) { AddBarcodeMarks(*ImageEnVect1, barcode); });
+            [this](const FoundBarcode &barcode) { m_markHandles << AddBarcodeMarks(*ImageEnVect1, barcode); });
     });
     if (!ListView1->selectedItems().isEmpty())
         ListView1Click();
@@ -68,7 +76,15 @@ void Tfmain::showRecognisedText(const QString &text)
     // Data is the reader's text, never markup.
     LB_OCRerkannt->setTextFormat(Qt::PlainText);
     LB_OCRerkannt->setText(text);
-    LB_OCRerkannt->adjustSize();
+    // A reason is a sentence: wrapped to the box, it reads without scrolling.
+    LB_OCRerkannt->setWordWrap(true);
+    // A word longer than the box (a PDF417's data) keeps its line; the box
+    // scrolls for it.
+    int width = std::max(50, ScBox_ErkannterText->viewport()->width() - 2 * LB_OCRerkannt->x());
+    const QFontMetrics metrics(LB_OCRerkannt->font());
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        width = std::max(width, metrics.horizontalAdvance(word) + 4);
+    LB_OCRerkannt->resize(width, LB_OCRerkannt->heightForWidth(width));
     if (QWidget *page = LB_OCRerkannt->parentWidget())
         page->resize(LB_OCRerkannt->x() + LB_OCRerkannt->width() + 5,
                      LB_OCRerkannt->y() + LB_OCRerkannt->height() + 5);

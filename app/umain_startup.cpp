@@ -1,11 +1,14 @@
 // The start-up flow of the main window and the "Speichern" command.
 #include "umain.h"
 
+#include "AppError.h"
 #include "AreaListItem.h"
 #include "AreaListSink.h"
 #include "DefinitionDatabase.h"
 #include "DefinitionLoading.h"
+#include "ConnectionString.h"
 #include "MessageBoxes.h"
+#include "PasswordMask.h"
 #include "DatabaseErrorCause.h"
 #include "SaveDefinitions.h"
 #include "StringGrid.h"
@@ -13,6 +16,8 @@
 #include "U_ELO.h"
 #include "imageview/ImageEnVect.h"
 
+#include <QCloseEvent>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -30,6 +35,22 @@ const QString EloNotReadyText = QStringLiteral("Bitte starten Sie ELO und melden
 const QString EmptyPostBoxText = QStringLiteral("Kein Dokument in der Postbox vorhanden!");
 const QString DatabaseFailedText = QStringLiteral("Die Datenbank konnte nicht geöffnet werden!");
 const QString InvalidMaskText = QStringLiteral("Keine gültige Ablagemaske!");
+
+QString unknownMaskDetail(const QString &mask)
+{
+    if (mask.isEmpty())
+        return QStringLiteral("Keine Ablagemaske angegeben (/M fehlt oder ist leer).");
+    return QStringLiteral("Ablagemaske \"%1\" ist dem Archiv-Client nicht bekannt.").arg(mask);
+}
+
+// A failure that ends the start: its box with the cause as detail, and the
+// same on standard error for whoever started the tool.
+void showStartupError(const QString &text, const QString &detail)
+{
+    const QString masked = maskPasswords(detail);
+    std::fprintf(stderr, "%s\n", qPrintable(text + QLatin1Char(' ') + QString(masked).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    MessageBoxes::showError(text, masked);
+}
 
 } // namespace
 
@@ -88,7 +109,16 @@ void Tfmain::FormShow()
         // back a half-loaded document type over the stored one.
         SpeedButton15->setEnabled(false);
         SpeedButton7->setEnabled(false);
+        // Loading readies the view for drawing boxes; a stalled window must
+        // take no drawing, moving or resizing that nothing could ever save.
+        ImageEnVect1->setMouseMode(MouseMode::None);
         setStartupState(StartupState::Stalled);
+        try {
+            throw;
+        } catch (const AppError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Start angehalten: ") + maskPasswords(e.message())));
+        } catch (...) {
+        }
         IgnoreException(this, std::current_exception());
     }
 }
@@ -116,11 +146,12 @@ void Tfmain::runStartupFlow()
             }
             ReadCommandLine();
             if (!OpenDatabase()) {
-                const QString text = withCauseSentence(DatabaseFailedText, m_database->openFailureCause());
-                const QString detail = m_database->openFailureReason();
-                std::fprintf(stderr, "%s\n", qPrintable(QString(text + QLatin1Char(' ') + detail)
-                                                            .replace(QLatin1Char('\n'), QLatin1Char(' '))));
-                MessageBoxes::showError(text, detail);
+                const auto connection = ConnectionString::parse(LB_ConnectionString->text());
+                QString detail = connection ? QStringLiteral("Datenbank: %1").arg(connection->DataSource)
+                                            : QStringLiteral("Keine Datenbank angegeben (/C fehlt oder ist leer).");
+                if (connection && !m_database->openFailureReason().isEmpty())
+                    detail += QLatin1Char('\n') + m_database->openFailureReason();
+                showStartupError(withCauseSentence(DatabaseFailedText, m_database->openFailureCause()), detail);
                 closeMainWindow();
                 return;
             }
@@ -154,7 +185,7 @@ void Tfmain::runStartupFlow()
                 m_database->DS_Einstellungen().close();
                 ListView1->setCurrentItem(ListView1->topLevelItem(0));
                 if (m_elo->CheckMaskName(m_commandLine.MaskName) < 1) {
-                    MessageBoxes::showError(InvalidMaskText);
+                    showStartupError(InvalidMaskText, unknownMaskDetail(m_commandLine.MaskName));
                     closeMainWindow();
                     return;
                 }
@@ -168,6 +199,13 @@ void Tfmain::runStartupFlow()
                 m_database->DS_Einstellungen().close();
             } else {
                 SetAreaControlsEnabled(false);
+                // Without stored areas the mask is checked all the same: else
+                // areas drawn, bound and saved now would end the next start.
+                if (m_elo->CheckMaskName(m_commandLine.MaskName) < 1) {
+                    showStartupError(InvalidMaskText, unknownMaskDetail(m_commandLine.MaskName));
+                    closeMainWindow();
+                    return;
+                }
             }
             // Several definition sets for one document type come from
             // elsewhere; the next save merges them, so say so before it.
@@ -178,6 +216,7 @@ void Tfmain::runStartupFlow()
             }
             SpeedButton15->setEnabled(true);
             SpeedButton7->setEnabled(true);
+            m_savedSnapshot = definitionSnapshot();
             setStartupState(StartupState::Ready);
         }();
     }
@@ -209,6 +248,11 @@ bool Tfmain::CloseDatabase()
 
 void Tfmain::SpeedButton15Click()
 {
+    saveDefinitions();
+}
+
+bool Tfmain::saveDefinitions()
+{
     // A speed button takes no focus, so no exit handler has stored what the
     // area panel still holds.
     StorePendingAreaPanelEdit();
@@ -221,13 +265,15 @@ void Tfmain::SpeedButton15Click()
         if (!item || !item->field()) {
             MessageBoxes::showMessage(FailedSaveLead +
                                       QStringLiteral("Der Barcode-Bereich %1 hat keine Definition.").arg(i + 1));
-            return;
+            return false;
         }
         areas.append({item->Caption(), item->text(AreaListItem::AreaColumn), *item->field()});
     }
     QList<SaveCombo> combos;
-    for (TAdvTreeComboBox *combo : m_indexFields->combos())
-        combos.append({combo->objectName(), AreaNumberOf(combo)});
+    const QList<TAdvTreeComboBox *> fieldCombos = m_indexFields->combos();
+    for (int k = 0; k < fieldCombos.size(); ++k)
+        combos.append({fieldCombos[k]->objectName(), AreaNumberOf(fieldCombos[k]),
+                       StringGrid_ELOAblagemaske->Cells(0, k + 1)});
 
     const SaveResult result =
         SaveDefinitions(*m_database, LB_ConnectionString->text(), LB_DocID->text(), areas, combos);
@@ -247,7 +293,74 @@ void Tfmain::SpeedButton15Click()
         MessageBoxes::showMessage(result.boxText(), detail);
         break;
     case SaveOutcome::Saved:
-        MessageBoxes::showInformation(result.boxText());
+        // The areas are stored; bindings without a row to live in are not,
+        // and the user must hear which.
+        if (result.LostBindings.isEmpty())
+            MessageBoxes::showInformation(result.boxText());
+        else
+            MessageBoxes::showMessage(result.boxText());
         break;
     }
+    if (result.Outcome != SaveOutcome::Saved)
+        return false;
+    m_savedSnapshot = definitionSnapshot();
+    return true;
+}
+
+QString Tfmain::definitionSnapshot() const
+{
+    QStringList parts;
+    for (int i = 0; i < areaCount(); ++i) {
+        const AreaListItem *item = areaItem(i);
+        if (!item || !item->field()) {
+            parts << QStringLiteral("-");
+            continue;
+        }
+        const TOCRField &f = *item->field();
+        parts << QStringList{item->Caption(), item->text(AreaListItem::AreaColumn), f.Name, f.BCArea,
+                             QString::number(f.BCType), QString::number(f.BCDirection), QString::number(f.MinLen),
+                             QString::number(f.MaxLen), QString::number(f.Code39StartStop),
+                             QString::number(f.ExtendedC39), QString::number(f.ConvertUPCE),
+                             QString::number(f.Numeric), QString::number(f.OverSampling),
+                             QString::number(f.AllowDuplicate), QString::number(f.Code39Checksum),
+                             QString::number(f.ErrorCorrection), QString::number(f.ShowCheckDig),
+                             QString::number(f.SkewTolerance), f.Pattern.isNull() ? QStringLiteral("null") : f.Pattern,
+                             QString::number(f.NoiseReduction), QString::number(f.QuietZone),
+                             QString::number(f.LineJump), QString::number(f.ColorThreshold),
+                             QString::number(f.MinSpaceBar)}
+                     .join(QChar(0x1f));
+    }
+    parts << QStringLiteral("bindings");
+    for (TAdvTreeComboBox *combo : m_indexFields->combos())
+        parts << QString::number(combo->Selection());
+    return parts.join(QChar(0x1e));
+}
+
+bool Tfmain::hasUnsavedChanges()
+{
+    // A stalled or closing window never offered a save of what it shows.
+    if (m_startupState != StartupState::Ready)
+        return false;
+    StorePendingAreaPanelEdit();
+    return definitionSnapshot() != m_savedSnapshot;
+}
+
+void Tfmain::closeEvent(QCloseEvent *event)
+{
+    if (hasUnsavedChanges()) {
+        switch (MessageBoxes::confirmYesNoCancel(UnsavedChangesText)) {
+        case MessageAnswer::Yes:
+            if (!saveDefinitions()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case MessageAnswer::No:
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }

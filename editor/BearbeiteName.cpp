@@ -10,7 +10,8 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Name bearbeiten"));
     setFixedSize(245, 88);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -27,6 +28,10 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(130, 50, 75, 25);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    Edit1->setToolTip(QStringLiteral("Der Name des Barcode-Bereichs; kein anderer Bereich darf ihn tragen."));
+    BitBtn1->setToolTip(QStringLiteral("Den Namen übernehmen, in der Liste und in jeder Indexfeld-Auswahl."));
+    BitBtn2->setToolTip(QStringLiteral("Schließen, ohne den Namen zu ändern."));
 }
 
 void TForm1::FormActivate()

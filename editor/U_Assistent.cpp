@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,9 @@ TF_BarcodeSettings::TF_BarcodeSettings(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_BarcodeSettings"));
     setWindowTitle(QStringLiteral("barcode settings"));
     setFixedSize(384, 453);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed frame: a title and the close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
@@ -102,6 +105,47 @@ TF_BarcodeSettings::TF_BarcodeSettings(QWidget *parent) : QDialog(parent)
     B_Abort = named(new QPushButton(QStringLiteral("Abbrechen"), this), "B_Abort");
     B_Abort->setGeometry(300, 416, 75, 25);
     connect(B_Abort, &QPushButton::clicked, this, &QDialog::reject);
+
+    // What each setting does to the reader, its range and its default, in
+    // one sentence; the label of a row says the same as its field.
+    const std::pair<QWidget *, const char *> tips[] = {
+        {CB_Expect39, "Code 39 ohne die Start- und Stoppzeichen melden; aus: als „*DATEN*“. Standard: an."},
+        {CB_Extended39, "Code 39 als Full ASCII lesen („+A“ wird „a“, „/A“ wird „!“). Standard: aus."},
+        {CB_ConvertUPC, "Einen UPC-E als seine 13-stellige EAN-13-Nummer melden. Standard: an."},
+        {CB_Numeric, "Nur Daten aus den Ziffern 0 bis 9 melden. Standard: aus."},
+        {CB_OverSample, "Das Bild zusätzlich in doppelter Größe lesen, für feine Codes auf groben Scans; "
+                        "langsamer. Standard: aus."},
+        {CB_Duplicates, "Aus: ein zweiter Code mit gleichem Typ und gleichen Daten wird verworfen. Standard: an."},
+        {CB_Checksum, "Code 39 nur mit richtigem Prüfzeichen (Modulo 43) melden. Standard: aus."},
+        {CB_Error, "Einen linearen Code schon melden, wenn ihn eine einzige Abtastzeile liest (beschädigte oder "
+                   "kurze Balken); aus: zwei Zeilen müssen ihn gleich lesen. Standard: aus."},
+        {CB_CheckDigits, "Die Prüfziffer von EAN-8, EAN-13, UPC-A und UPC-E (und das Prüfzeichen von Code 39) "
+                         "mit melden. Standard: aus."},
+        {CB_Skew, "Wie schräg ein Code stehen darf, von unter 5 bis unter 45 Grad. Standard: <5."},
+        {E_Pattern, "Muster, zu dem die ganzen Daten passen müssen: ? ein Zeichen, * beliebig viele, # eine Ziffer, "
+                    "@ ein Buchstabe, | trennt Alternativen, \\ nimmt das nächste Zeichen wörtlich; leer: alles. "
+                    "Standard: leer."},
+        {SE_Noise, "Durchgänge eines 3x3-Medianfilters vor dem Lesen, 0 bis 5: entfernt Flecken, macht feine Codes "
+                   "unscharf. Standard: 0."},
+        {SE_Quiet, "Freier Rand vor und nach einem linearen Code in schmalen Elementen, 0 (keine Prüfung) bis 100. "
+                   "Standard: 10."},
+        {SE_LineJump, "Abstand der Abtastzeilen in Pixeln, 1 bis 1000: größer ist schneller, übersieht aber kurze "
+                      "Balken. Standard: 5."},
+        {SE_ColorThres, "Grauwert von 1 bis 255, unter dem ein Pixel als Druck zählt. Standard: 128."},
+        {SE_SpaceBar, "Balken und Lücken schmaler als so viele Pixel (1 bis 20) werden vor dem Lesen entfernt, "
+                      "mit Staub und Streifen. Standard: 1."},
+        {B_Reset, "Alle Felder dieses Dialogs auf ihre Standardwerte setzen; übernommen erst mit OK."},
+        {B_OK, "Die Einstellungen in den gewählten Barcode-Bereich übernehmen."},
+        {B_Abort, "Schließen, ohne den Barcode-Bereich zu ändern."},
+    };
+    for (const auto &[control, tip] : tips)
+        control->setToolTip(QString::fromUtf8(tip));
+    const std::pair<QLabel *, QWidget *> rows[] = {{L_Skew, CB_Skew},           {L_Pattern, E_Pattern},
+                                                   {L_Noise, SE_Noise},         {L_Quiet, SE_Quiet},
+                                                   {L_LineJump, SE_LineJump},   {L_ColorThres, SE_ColorThres},
+                                                   {L_SpaceBar, SE_SpaceBar}};
+    for (const auto &[rowLabel, field] : rows)
+        rowLabel->setToolTip(field->toolTip());
 
     // Tab order as the fields are listed; Reset is reached with the mouse only.
     QWidget *order[] = {CB_Expect39, CB_Extended39, CB_ConvertUPC, CB_Numeric, CB_OverSample,

@@ -33,6 +33,7 @@ TAdvTreeComboBox *IndexFieldGrid::CreateIndexFieldCombo(int k)
     combo->setGeometry(ComboLeft, k * height + 25, ComboWidth, height);
     combo->addNode(NoAreaText);
     combo->setSelection(0);
+    combo->setToolTip(QStringLiteral("Der Barcode-Bereich, aus dem dieses Indexfeld gefüllt wird."));
     QObject::connect(combo, &TAdvTreeComboBox::dropDown, &IndexFieldGrid::IndexFieldComboDropDown);
     combo->show();
     return combo;

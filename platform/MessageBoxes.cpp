@@ -59,6 +59,11 @@ ShownMessage MessageBoxes::describe(MessageKind kind, const QString &text)
         m.buttons = {YesText, NoText};
         m.defaultButton = NoText;
         break;
+    case MessageKind::ConfirmYesNoCancel:
+        m.caption = QStringLiteral("Bestätigen");
+        m.buttons = {YesText, NoText, CancelText};
+        m.defaultButton = YesText;
+        break;
     }
     if (m.defaultButton.isEmpty())
         m.defaultButton = m.buttons.first();
@@ -105,6 +110,11 @@ MessageAnswer MessageBoxes::confirmYesNo(const QString &text)
     return show(MessageKind::ConfirmYesNo, text);
 }
 
+MessageAnswer MessageBoxes::confirmYesNoCancel(const QString &text)
+{
+    return show(MessageKind::ConfirmYesNoCancel, text);
+}
+
 MessageAnswer MessageBoxes::show(MessageKind kind, const QString &text, const QString &detail)
 {
     ShownMessage message = describe(kind, text);
@@ -131,6 +141,7 @@ MessageAnswer MessageBoxes::runModal(const ShownMessage &message)
         break;
     case MessageKind::ConfirmOkCancel:
     case MessageKind::ConfirmYesNo:
+    case MessageKind::ConfirmYesNoCancel:
         box.setIcon(QMessageBox::Question);
         break;
     }
@@ -149,7 +160,8 @@ MessageAnswer MessageBoxes::runModal(const ShownMessage &message)
             escapeButton = button;
     }
     // Escape and the close button answer a notice with its one button and a
-    // question with its refusing button, never with the accepting one.
+    // question with its last refusing button ("Abbrechen" where there is
+    // one), never with the accepting one.
     if (message.buttons.size() == 1)
         box.setEscapeButton(box.buttons().constFirst());
     else if (escapeButton)

@@ -16,6 +16,7 @@ enum class MessageKind
     Information,      // caption "Informationen", button "OK"
     ConfirmOkCancel,  // caption "Bestätigen", "OK" (default) and "Abbrechen"
     ConfirmYesNo,     // caption "Bestätigen", "&Ja" and "&Nein" (default)
+    ConfirmYesNoCancel, // caption "Bestätigen", "&Ja" (default), "&Nein" and "Abbrechen"
 };
 
 enum class MessageAnswer
@@ -55,6 +56,8 @@ public:
     static MessageAnswer confirmOkCancel(const QString &text);
     // The answer is Yes, No or Closed.
     static MessageAnswer confirmYesNo(const QString &text);
+    // The answer is Yes, No, Cancel or Closed (Escape).
+    static MessageAnswer confirmYesNoCancel(const QString &text);
 
     // What the box of a kind would look like; the hook receives exactly this.
     static ShownMessage describe(MessageKind kind, const QString &text);

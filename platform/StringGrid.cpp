@@ -126,6 +126,24 @@ bool TStringGrid::showsVerticalScrollBar() const
     return verticalScrollBar()->isVisibleTo(this);
 }
 
+bool TStringGrid::needsVerticalScrollBar() const
+{
+    switch (verticalScrollBarPolicy()) {
+    case Qt::ScrollBarAlwaysOff:
+        return false;
+    case Qt::ScrollBarAlwaysOn:
+        return true;
+    case Qt::ScrollBarAsNeeded:
+        break;
+    }
+    int room = maximumViewportSize().height();
+    // A horizontal bar, when the columns overflow, takes its height off.
+    if (horizontalHeader()->length() > maximumViewportSize().width()
+        && horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= horizontalScrollBar()->sizeHint().height();
+    return verticalHeader()->length() > room;
+}
+
 void TStringGrid::updateScrollBars()
 {
     updateGeometries();

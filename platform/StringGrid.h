@@ -36,6 +36,10 @@ public:
 
     // Whether the grid shows its vertical scroll bar now.
     bool showsVerticalScrollBar() const;
+    // Whether the rows need the vertical scroll bar: their heights against
+    // the room the grid has without it. Right at once, where Qt decides its
+    // as-needed bar only in a later, queued layout pass.
+    bool needsVerticalScrollBar() const;
     // Brings the scroll bars in line with the rows at once instead of at the
     // next layout pass, so that a caller can read them right after a change.
     void updateScrollBars();

@@ -3,22 +3,23 @@
 #include "FoundBarcode.h"
 
 #include <QColor>
-#include <cstdint>
+#include <QString>
 
 class TImageEnVect;
 
-// The marks of the whole-page recognition: a highlight over each barcode and a
-// cross-hatched label with its data and type name. They are visible only, so
-// the user cannot pick them up as areas.
+// The mark of a barcode found on the whole page: a highlight over the code
+// and, beside it, a caption with its data and type name that the view draws
+// at one readable size whatever the zoom. Marks are visible only, so the
+// user cannot pick them up as areas.
 
 // The system colour of inactive window captions, the highlight's colour.
 QColor InactiveCaptionColor();
 
-// A third of the barcode's height as a character height (negative), rounded
-// to the nearest integer with halves to even.
-std::int32_t MarkFontHeight(std::int32_t barcodeHeight);
+// The caption: the data, CR LF, the type's name (empty for a value that is
+// not one of the type flags).
+QString MarkCaption(const FoundBarcode &barcode);
 
-// Adds the highlight and the label for one barcode, placed over it in the
-// view's current rotation. Leaves the template selectable, movable, resizable
-// and visible again, and the view in object selection.
-void AddBarcodeMarks(TImageEnVect &view, const FoundBarcode &barcode);
+// Adds the mark for one barcode, placed over it in the view's current
+// rotation, and returns its handle. Leaves the template selectable, movable,
+// resizable, visible and without caption, and the view in object selection.
+int AddBarcodeMarks(TImageEnVect &view, const FoundBarcode &barcode);

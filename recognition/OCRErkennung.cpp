@@ -1,41 +1,30 @@
 #include "OCRErkennung.h"
 
-#include "Skin.h"
-
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 
 TFR_OCRerkennung::TFR_OCRerkennung(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("FR_OCRerkennung"));
     setWindowTitle(QStringLiteral("Erkennung"));
-    setFixedSize(299, 42);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
+    // A window of the skin like every other: its text with room around it
+    // and a running bar, as the reader tells nothing about how far it got.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(299, 66);
 
     LB_Beschriftung = new QLabel(QStringLiteral("Barcode-Erkennung läuft..."), this);
     LB_Beschriftung->setObjectName(QStringLiteral("LB_Beschriftung"));
-    LB_Beschriftung->setGeometry(8, 8, 283, 29);
-    // Left out of the skin: white on the black window whatever the palette says.
-    LB_Beschriftung->setProperty("Tag", Skin::DisabledTag);
-    QPalette lp = LB_Beschriftung->palette();
-    lp.setColor(QPalette::Window, Qt::white);
-    lp.setColor(QPalette::WindowText, Qt::black);
-    LB_Beschriftung->setPalette(lp);
-    LB_Beschriftung->setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(24);
-    // Where the narrow Windows font is missing, its stand-in is wider: the
-    // text is narrowed to the label rather than cut off at "läuf".
-    const int room = LB_Beschriftung->contentsRect().width();
-    for (int stretch = 100; stretch > 50; stretch -= 2) {
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(LB_Beschriftung->text()) <= room)
-            break;
-    }
+    LB_Beschriftung->setGeometry(12, 8, 275, 22);
+    QFont font = LB_Beschriftung->font();
+    font.setPixelSize(14);
     LB_Beschriftung->setFont(font);
+
+    PB_Fortschritt = new QProgressBar(this);
+    PB_Fortschritt->setObjectName(QStringLiteral("PB_Fortschritt"));
+    PB_Fortschritt->setGeometry(12, 36, 275, 18);
+    PB_Fortschritt->setRange(0, 0);
+    PB_Fortschritt->setTextVisible(false);
 }
 
 void TFR_OCRerkennung::centreOver(const QWidget *window)

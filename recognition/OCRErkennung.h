@@ -3,8 +3,9 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 
-// The small black window that tells the user a recognition is running.
+// The small window that tells the user a recognition is running.
 class TFR_OCRerkennung : public QWidget
 {
     Q_OBJECT
@@ -13,6 +14,7 @@ public:
     explicit TFR_OCRerkennung(QWidget *parent = nullptr);
 
     QLabel *LB_Beschriftung;
+    QProgressBar *PB_Fortschritt;
 
     // Centres the window over the given one (the main window) before it is shown.
     void centreOver(const QWidget *window);

@@ -6,6 +6,7 @@
 #include "StrictInt.h"
 #include "TextCharacters.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -20,6 +21,10 @@ QString SaveResult::boxText() const
     case SaveOutcome::Failed:
         return FailedSaveLead + (sentence.isEmpty() ? ErrorText : sentence);
     case SaveOutcome::Saved:
+        if (!LostBindings.isEmpty())
+            return QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert, aber die Zuordnung der "
+                                  "Indexfelder %1 konnte nicht gespeichert werden, %2.")
+                .arg(LostBindings.join(QStringLiteral(", ")), LostBindingsReason);
         return SavedText;
     }
     return {};
@@ -82,6 +87,48 @@ std::int32_t rowNoOf(const SaveCombo &combo)
 {
     const qsizetype underscore = combo.ComponentName.indexOf(QLatin1Char('_'));
     return strictToInt32(combo.ComponentName.mid(underscore + 1, 3)) + 1;
+}
+
+QString fieldNameOf(const SaveCombo &combo)
+{
+    return QLatin1Char('"')
+           + (combo.FieldName.isEmpty() ? QStringLiteral("Feld %1").arg(rowNoOf(combo)) : combo.FieldName)
+           + QLatin1Char('"');
+}
+
+// The bound index fields whose UPDATE found no row: the host keeps the
+// bindings in MaskLines and finds them only through the document type's
+// Maske row.
+void findLostBindings(ReadingDataSet &data, const QString &d, const QList<SaveCombo> &combos, SaveResult &result)
+{
+    QList<const SaveCombo *> bound;
+    for (const SaveCombo &combo : combos)
+        if (combo.AreaNumber > 0)
+            bound << &combo;
+    if (bound.isEmpty())
+        return;
+    data.setCommandText(QStringLiteral("SELECT DocID FROM Maske WHERE DocID = ") + d);
+    data.open();
+    const bool hasMask = !data.eof();
+    data.close();
+    if (!hasMask) {
+        for (const SaveCombo *combo : bound)
+            result.LostBindings << fieldNameOf(*combo);
+        result.LostBindingsReason = QStringLiteral("weil für den Dokumenttyp %1 keine Zeile in Maske steht").arg(d);
+        return;
+    }
+    data.setCommandText(QStringLiteral("SELECT RowNo FROM MaskLines WHERE DocID = ") + d);
+    data.open();
+    QSet<std::int32_t> rows;
+    for (; !data.eof(); data.next())
+        rows.insert(data.asInteger(QStringLiteral("RowNo")));
+    data.close();
+    for (const SaveCombo *combo : bound)
+        if (!rows.contains(rowNoOf(*combo)))
+            result.LostBindings << fieldNameOf(*combo);
+    if (!result.LostBindings.isEmpty())
+        result.LostBindingsReason =
+            QStringLiteral("weil für den Dokumenttyp %1 keine Zeile in MaskLines steht").arg(d);
 }
 
 void writeDefinitions(DefinitionDatabase &database, const QString &d, const QList<SaveArea> &areas,
@@ -153,9 +200,9 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
 {
     database.CloseDatabase();
     if (!database.OpenDatabase(connectionString))
-        return {SaveOutcome::OpenFailed, database.openFailureReason(), database.openFailureCause()};
+        return {SaveOutcome::OpenFailed, database.openFailureReason(), database.openFailureCause(), {}, {}};
     if (docIdText.isEmpty())
-        return {SaveOutcome::OpenFailed, QStringLiteral("Es ist kein Dokumenttyp (/D) angegeben.")};
+        return {SaveOutcome::OpenFailed, QStringLiteral("Es ist kein Dokumenttyp (/D) angegeben."), DatabaseErrorCause::Other, {}, {}};
 
     QString error;
     DatabaseErrorCause cause = DatabaseErrorCause::Other;
@@ -169,9 +216,11 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
         refuseUnstorableTexts(areas);
         database.beginTransaction();
         writeDefinitions(database, docIdText, areas, combos);
+        SaveResult saved{SaveOutcome::Saved, {}, DatabaseErrorCause::Other, {}, {}};
+        findLostBindings(database.DS_Einstellungen(), docIdText, combos, saved);
         database.commitTransaction();
         database.CloseDatabase();
-        return {SaveOutcome::Saved, {}};
+        return saved;
     } catch (const AppError &e) {
         error = e.message();
         cause = database.lastErrorCause();
@@ -181,5 +230,5 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
         error = QStringLiteral("Unbekannter Fehler");
     }
     database.rollbackTransaction();
-    return {SaveOutcome::Failed, error, cause};
+    return {SaveOutcome::Failed, error, cause, {}, {}};
 }

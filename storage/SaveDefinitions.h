@@ -4,6 +4,7 @@
 #include "U_Types.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <cstdint>
 
@@ -22,13 +23,14 @@ struct SaveCombo
 {
     QString ComponentName;
     std::int32_t AreaNumber = 0;
+    QString FieldName; // the index field's name, for the box about a binding that was lost
 };
 
 enum class SaveOutcome
 {
     OpenFailed, // error box "Fehler"
     Failed,     // plain box with the error's text; the database is as before
-    Saved       // information box
+    Saved       // information box; a plain box when bindings were lost
 };
 
 struct SaveResult
@@ -40,6 +42,11 @@ struct SaveResult
     // The common cause behind the failure, when it is one (locked, read-only,
     // disk full, connection lost, wrong password).
     DatabaseErrorCause Cause = DatabaseErrorCause::Other;
+    // Saved, but these index fields' bindings have no row to live in (the
+    // host has no MaskLines row for them, or no Maske row for the document
+    // type), and why; the load would never find them.
+    QStringList LostBindings;
+    QString LostBindingsReason;
     // The text of the one box that ends every save: the fixed lead, then the
     // cause's German sentence where there is one, else the error's own text.
     QString boxText() const;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QVariant>
 
@@ -45,7 +46,46 @@ bool SqliteDialect::prepareSession(QSqlDatabase &db, QString &whyNot) const
                                 "die alten Barcode-Bereiche stehen.");
         return false;
     }
+    if (!hasAreaCascade(db)) {
+        whyNot = QStringLiteral("In dieser Datenbank fehlt BCAreas der Fremdschlüssel auf BCDocuments mit "
+                                "ON DELETE CASCADE (oder eine der Tabellen); ohne ihn blieben beim Speichern die "
+                                "alten Barcode-Bereiche stehen.");
+        return false;
+    }
     return true;
+}
+
+bool SqliteDialect::hasAreaCascade(const QSqlDatabase &db)
+{
+    // The save relies on the host's cascade from BCDocuments to BCAreas; a
+    // database made without it would gain a second set of areas at every save.
+    // Asked on a connection of its own: once a connection has read the
+    // schema, Qt's driver crashes on a result whose columns the host changed
+    // since, and the session's first reads should see the schema as it is.
+    const QString name = db.connectionName() + QStringLiteral("-schema");
+    bool found = false;
+    {
+        QSqlDatabase look = QSqlDatabase::cloneDatabase(db, name);
+        if (look.open()) {
+            QSqlQuery query(look);
+            if (query.exec(QStringLiteral("PRAGMA foreign_key_list(BCAreas)"))) {
+                while (!found && query.next()) {
+                    const QSqlRecord row = query.record();
+                    const auto is = [&row](const char *column, const char *value) {
+                        return row.value(QLatin1String(column))
+                                   .toString()
+                                   .compare(QLatin1String(value), Qt::CaseInsensitive)
+                               == 0;
+                    };
+                    found = is("table", "BCDocuments") && is("from", "DocBCID") && is("on_delete", "CASCADE");
+                }
+            }
+            query.finish();
+            look.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
 }
 
 QString SqliteDialect::nativeSql(const QString &sql) const

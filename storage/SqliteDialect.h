@@ -8,6 +8,8 @@ class SqliteDialect : public SqlDialect
 {
 public:
     static bool isSqliteFile(const QString &path);
+    // Whether BCAreas.DocBCID references BCDocuments with ON DELETE CASCADE.
+    static bool hasAreaCascade(const QSqlDatabase &db);
 
     QString driverName() const override;
     void configure(QSqlDatabase &db, const ConnectionString &connection, int BusyTimeoutMs) const override;

@@ -118,7 +118,7 @@ public:
             areas << area;
         }
         for (int k = 0; k < FieldCount; ++k)
-            combos << SaveCombo{QStringLiteral("AdvTreeComboBoxElement_%1").arg(k), (k % (AreaCount + 1))};
+            combos << SaveCombo{QStringLiteral("AdvTreeComboBoxElement_%1").arg(k), (k % (AreaCount + 1)), {}};
     }
 
     // Drops the server's database; called before the application ends.

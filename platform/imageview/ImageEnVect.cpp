@@ -7,6 +7,7 @@
 #include "QuarterTurn.h"
 #include "WangAnnotations.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -565,6 +566,12 @@ void TImageEnVect::paintEvent(QPaintEvent *)
             paintObject(p, o, m_selected.contains(h));
     }
     p.setClipping(false);
+    // Captions last, over every box, and not cut at the page's edge.
+    const QHash<int, QRect> captions = captionRects();
+    for (int h : std::as_const(m_order)) {
+        if (const auto it = captions.constFind(h); it != captions.cend())
+            paintCaption(p, m_objects.constFind(h).value(), it.value());
+    }
 
     if (m_drag && m_drag->started && (m_drag->kind == Drag::Kind::Draw || m_drag->kind == Drag::Kind::Band)) {
         QRectF band;
@@ -685,6 +692,119 @@ void TImageEnVect::paintObject(QPainter &p, const VectorObject &o, bool selected
         }
         p.restore();
     }
+}
+
+namespace {
+QFont captionFont()
+{
+    QFont font;
+    font.setPixelSize(TImageEnVect::CaptionPixelSize);
+    return font;
+}
+constexpr int CaptionPadX = 3, CaptionPadY = 1;
+} // namespace
+
+QStringList TImageEnVect::captionLines(const VectorObject &o) const
+{
+    QString text = o.caption;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.size() > CaptionMaxChars)
+            line = line.left(CaptionMaxChars - 1) + QChar(0x2026);
+    return lines;
+}
+
+QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &placed) const
+{
+    if (o.caption.isEmpty() || !hasImage())
+        return {};
+    const QRect vp = viewport()->rect();
+    const QRect box = imageToView(o.rect).toAlignedRect();
+    if (!box.intersects(vp))
+        return {};
+    const QFontMetrics fm(captionFont());
+    int width = 0;
+    const QStringList lines = captionLines(o);
+    for (const QString &line : lines)
+        width = std::max(width, fm.horizontalAdvance(line));
+    const QSize size(width + 2 * CaptionPadX + 2, int(lines.size()) * fm.height() + 2 * CaptionPadY + 2);
+    // Outside the box: above it, else below, right or left of it, the first
+    // place that lies in the view and covers no caption placed before. Where
+    // codes crowd at a small zoom, the first place outside the box and in the
+    // view; where there is none, at the box's top, pulled into the view.
+    const QRect above(QPoint(box.left(), box.top() - size.height() - 1), size);
+    const QRect below(QPoint(box.left(), box.bottom() + 2), size);
+    const QRect right(QPoint(box.right() + 2, box.top()), size);
+    const QRect left(QPoint(box.left() - size.width() - 2, box.top()), size);
+    const auto intoView = [&vp](QRect r) {
+        r.moveLeft(std::clamp(r.left(), vp.left(), std::max(vp.left(), vp.right() + 1 - r.width())));
+        return r;
+    };
+    const QRect candidates[] = {intoView(above), intoView(below), right, left};
+    const auto clearOfBox = [&](const QRect &r) { return vp.contains(r) && !r.intersects(box); };
+    const auto clearOfAll = [&](const QRect &r) {
+        return clearOfBox(r)
+               && std::none_of(placed.begin(), placed.end(), [&r](const QRect &p) { return p.intersects(r); });
+    };
+    for (const QRect &r : candidates)
+        if (clearOfAll(r))
+            return r;
+    for (const QRect &r : candidates)
+        if (clearOfBox(r))
+            return r;
+    QRect r = intoView(QRect(QPoint(box.left(), std::max(vp.top(), box.top())), size));
+    if (r.bottom() > vp.bottom())
+        r.moveBottom(vp.bottom());
+    return r;
+}
+
+QHash<int, QRect> TImageEnVect::captionRects() const
+{
+    QHash<int, QRect> rects;
+    QList<QRect> placed;
+    for (int h : m_order) {
+        const VectorObject &o = m_objects.constFind(h).value();
+        if (!o.visible)
+            continue;
+        const QRect r = captionRectFor(o, placed);
+        if (r.isEmpty())
+            continue;
+        rects.insert(h, r);
+        placed << r;
+    }
+    return rects;
+}
+
+QRect TImageEnVect::captionRect(int hobj) const
+{
+    return captionRects().value(hobj);
+}
+
+void TImageEnVect::setObjectCaption(int hobj, const QString &caption)
+{
+    const auto it = m_objects.find(hobj);
+    if (it == m_objects.end())
+        return;
+    it.value().caption = caption;
+    viewport()->update();
+}
+
+void TImageEnVect::paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const
+{
+    p.save();
+    p.setPen(QPen(o.captionColor.darker(300), 1));
+    p.setBrush(o.captionColor);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setFont(captionFont());
+    p.setPen(Qt::black);
+    const QFontMetrics fm(p.font());
+    int y = r.top() + 1 + CaptionPadY + fm.ascent();
+    for (const QString &line : captionLines(o)) {
+        p.drawText(r.left() + 1 + CaptionPadX, y, line);
+        y += fm.height();
+    }
+    p.restore();
 }
 
 QList<QRectF> TImageEnVect::gripRects(const VectorObject &o) const

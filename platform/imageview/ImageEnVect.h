@@ -5,6 +5,9 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QHash>
+#include <QList>
+#include <QRect>
 #include <QImage>
 #include <QMap>
 #include <QPointF>
@@ -152,6 +155,15 @@ public:
     void deselectObject(int hobj);
     void deselectAllObjects();
     void removeObject(int hobj);
+    void setObjectCaption(int hobj, const QString &caption);
+    // Where the object's caption stands in the viewport; empty when it has
+    // none or its box is out of sight.
+    QRect captionRect(int hobj) const;
+    // The caption's characters are this many screen pixels high at every zoom.
+    static constexpr int CaptionPixelSize = 12;
+    // Longer caption lines end in an ellipsis, so that a long PDF417 text
+    // does not cover the page.
+    static constexpr int CaptionMaxChars = 60;
     void removeAllObjects();
     bool isSelected(int hobj) const;
     QList<int> selectedObjects() const;
@@ -210,6 +222,11 @@ private:
     QPointF viewToImage(const QPointF &p) const;
     QPoint imagePixelAt(const QPointF &viewPos) const;
     QRectF imageToView(const QRect &r) const;
+    QStringList captionLines(const VectorObject &o) const;
+    // Placed in drawing order, each clear of the ones placed before it.
+    QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed) const;
+    QHash<int, QRect> captionRects() const;
+    void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
     int objectAt(const QPointF &viewPos) const;
     int gripAt(int hobj, const QPointF &viewPos) const;
     QList<QRectF> gripRects(const VectorObject &o) const;

@@ -57,5 +57,12 @@ struct VectorObject
     bool movable = true;
     bool resizable = true;
 
+    // A label beside the object, drawn at one size on the screen whatever the
+    // zoom and turn, upright, on an opaque background, outside the object's
+    // box where there is room: an area's name, a mark's data and type. Lines
+    // separated by CR LF or LF; empty: none.
+    QString caption;
+    QColor captionColor = QColor(255, 255, 204);
+
     void setVisibleOnly() { visible = true; selectable = movable = resizable = false; }
 };

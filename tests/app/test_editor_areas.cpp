@@ -35,12 +35,15 @@ TEST_F(Areas, DrawingTheFirstAreaMakesEntryDefinitionTextAndComboNodes)
     EXPECT_EQ(entry(0)->text(AreaListItem::PatternColumn), "");
     EXPECT_TRUE(view()->hasObject(field(0).ObjectHandle));
     EXPECT_EQ(view()->object(field(0).ObjectHandle).brushColor, QColor(255, 255, 0));
+    // The name stands beside the box.
+    EXPECT_EQ(view()->object(field(0).ObjectHandle).caption, "1 Barcode-Bereich");
+    EXPECT_FALSE(view()->captionRect(field(0).ObjectHandle).isEmpty());
     EXPECT_TRUE(view()->object(field(0).ObjectHandle).highlight);
     EXPECT_EQ(field(0).BCType, 1);
     EXPECT_EQ(field(0).MaxLen, 999);
 
-    // Drawn, not chosen: the view shows the box selected, the list selects nothing.
-    EXPECT_TRUE(list()->selectedItems().isEmpty());
+    // The drawn area is the chosen one, in the list and in the view.
+    EXPECT_EQ(window->selectedArea(), entry(0));
     EXPECT_EQ(view()->selectedObjects(), QList<int>{field(0).ObjectHandle});
     EXPECT_EQ(view()->mouseMode(), MouseMode::Select);
     EXPECT_FALSE(QApplication::overrideCursor());
@@ -51,6 +54,30 @@ TEST_F(Areas, DrawingTheFirstAreaMakesEntryDefinitionTextAndComboNodes)
         EXPECT_EQ(combo(k)->topNode(1)->text(), "1 Barcode-Bereich");
         EXPECT_EQ(combo(k)->Selection(), 0);
     }
+}
+
+TEST_F(Areas, ANewAreaIsSelectedSoThatTheNextSettingLandsInIt)
+{
+    addAreas(1);
+    clickEntry(0);
+    // A type chosen for the first area and not yet left: it stays the first's.
+    window->CB_BCType->setFocus(Qt::MouseFocusReason);
+    window->CB_BCType->setCurrentIndex(1);
+    drawArea(QRect(100, 400, 200, 150));
+    ASSERT_EQ(window->areaCount(), 2);
+    EXPECT_EQ(field(0).BCType, 2);
+
+    EXPECT_EQ(window->selectedArea(), entry(1));
+    EXPECT_EQ(list()->currentItem(), entry(1));
+    EXPECT_EQ(view()->selectedObjects(), QList<int>{field(1).ObjectHandle});
+    EXPECT_EQ(window->CB_BCType->currentText(), "Code39");
+
+    // The next choice in the panel goes into the new area.
+    window->CB_BCType->setFocus(Qt::MouseFocusReason);
+    window->CB_BCType->setCurrentIndex(6);
+    QTest::keyClick(window->CB_BCType, Qt::Key_Tab);
+    EXPECT_EQ(field(1).BCType, 64);
+    EXPECT_EQ(field(0).BCType, 2);
 }
 
 struct NamingCase
@@ -148,6 +175,7 @@ TEST_F(Areas, ClickingARectangleSelectsItsEntryAndOnlyItsObject)
     field(1).MinLen = 7;
     view()->objectTemplate().rect = QRect(400, 100, 50, 50);
     const int foreign = view()->addObject(); // an annotation that no entry owns
+    clickEntry(0);
 
     clickObject(field(1).ObjectHandle);
     EXPECT_EQ(window->selectedArea(), entry(1));
@@ -210,6 +238,7 @@ TEST_F(Areas, DeletingTheOnlyAreaLeavesNothingSelectedAndTheControlsDisabled)
 TEST_F(Areas, DeletingWithoutASelectionDeletesNothing)
 {
     drawArea(QRect(100, 100, 100, 50));
+    list()->clearSelection();
     ASSERT_TRUE(list()->selectedItems().isEmpty());
     window->SpeedButton13->click();
     EXPECT_EQ(window->areaCount(), 1);

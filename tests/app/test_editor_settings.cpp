@@ -534,6 +534,7 @@ TEST_F(Naming, NewNamesAcceptedAndRefused)
         EXPECT_EQ(entry(0)->Caption(), name);
         EXPECT_EQ(field(0).Name, name);
         EXPECT_EQ(combo(0)->topNode(1)->text(), name);
+        EXPECT_EQ(window->ImageEnVect1->object(field(0).ObjectHandle).caption, name);
         EXPECT_EQ(combo(1)->currentText(), name);
         EXPECT_EQ(combo(0)->currentText(), "<kein Barcode-Feld>");
         EXPECT_EQ(entry(1)->Caption(), "2 Barcode-Bereich");

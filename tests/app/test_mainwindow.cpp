@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ToolBarControlsStandWhereDesigned)
             EXPECT_FALSE(w->icon().isNull());
         } else {
             EXPECT_EQ(w->text(), QString::fromUtf8(c.text));
-            EXPECT_TRUE(w->toolTip().isEmpty());
+            EXPECT_FALSE(w->toolTip().isEmpty());
         }
     }
     const std::pair<const char *, int> bevels[] = {

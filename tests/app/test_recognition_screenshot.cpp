@@ -56,8 +56,8 @@ TEST(RecognitionScreenshot, WholePageWithMarks)
         QTest::mouseClick(window.SB_DetectAll, Qt::LeftButton);
         QTest::mouseClick(window.Bt_OCRStarten, Qt::LeftButton);
         EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
-        // Every code of the invoice marked, two objects each, beside the areas.
-        EXPECT_EQ(window.ImageEnVect1->objectCount(), areas + 2 * areas);
+        // Every code of the invoice marked beside the areas.
+        EXPECT_EQ(window.ImageEnVect1->objectCount(), areas + areas);
         EXPECT_TRUE(window.LB_OCRerkannt->text().startsWith(QStringLiteral("RE-2024-004711 (")))
             << window.LB_OCRerkannt->text().toStdString();
 

@@ -18,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -324,13 +325,14 @@ TEST_F(RecognitionWindowTest, ProgressWindowAndHourglassWhileTheReaderWorks)
     EXPECT_LE(std::abs(offset.y()), 2);
     EXPECT_FALSE(progress->isVisible());
     EXPECT_FALSE(ScreenCursor::isOverridden());
-    EXPECT_EQ(progress->size(), QSize(299, 42));
-    EXPECT_EQ(progress->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(progress->LB_Beschriftung->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(progress->LB_Beschriftung->font().pixelSize(), 24);
-    // The whole text shows, whatever font stands in for "MS Sans Serif".
-    EXPECT_LE(QFontMetrics(progress->LB_Beschriftung->font()).horizontalAdvance(label),
-              progress->LB_Beschriftung->contentsRect().width());
+    // A window of the skin with a running bar, its text with room around it.
+    EXPECT_EQ(progress->size(), QSize(299, 66));
+    EXPECT_EQ(progress->palette().color(QPalette::Window), window->palette().color(QPalette::Window));
+    EXPECT_EQ(progress->PB_Fortschritt->minimum(), 0);
+    EXPECT_EQ(progress->PB_Fortschritt->maximum(), 0);
+    EXPECT_LT(QFontMetrics(progress->LB_Beschriftung->font()).horizontalAdvance(label),
+              progress->LB_Beschriftung->contentsRect().width() - 20);
+    EXPECT_FALSE(progress->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 }
 
 TEST_F(RecognitionWindowTest, WholePageMarksEveryBarcodeAndSelectsTheAreaAgain)
@@ -345,23 +347,53 @@ TEST_F(RecognitionWindowTest, WholePageMarksEveryBarcodeAndSelectsTheAreaAgain)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(resultText(), "");
     const QList<int> handles = view().objectHandles().mid(before);
-    ASSERT_EQ(handles.size(), 2 * page->codes.size());
+    ASSERT_EQ(handles.size(), page->codes.size());
     for (int i = 0; i < page->codes.size(); ++i) {
         SCOPED_TRACE(i);
         const PlacedCode &code = page->codes[i];
-        const VectorObject &highlight = view().object(handles[2 * i]);
-        const VectorObject &label = view().object(handles[2 * i + 1]);
-        EXPECT_TRUE(highlight.highlight);
-        EXPECT_EQ(highlight.brushColor, InactiveCaptionColor());
-        expectOver(view().objectRect(handles[2 * i]), code.box);
-        EXPECT_EQ(view().objectRect(handles[2 * i + 1]), view().objectRect(handles[2 * i]));
-        EXPECT_EQ(label.text, code.data + QStringLiteral("\r\n") + (code.type == 2 ? "Code128" : "EAN13"));
-        EXPECT_EQ(label.fontHeight, MarkFontHeight(view().objectRect(handles[2 * i]).Height));
-        EXPECT_FALSE(label.selectable || label.movable || label.resizable);
+        const VectorObject &mark = view().object(handles[i]);
+        EXPECT_TRUE(mark.highlight);
+        EXPECT_EQ(mark.brushColor, InactiveCaptionColor());
+        expectOver(view().objectRect(handles[i]), code.box);
+        EXPECT_EQ(mark.caption, code.data + QStringLiteral("\r\n") + (code.type == 2 ? "Code128" : "EAN13"));
+        EXPECT_FALSE(mark.selectable || mark.movable || mark.resizable);
     }
     EXPECT_EQ(view().mouseMode(), MouseMode::Select);
     EXPECT_EQ(view().selectedObjects(), QList<int>({area->field()->ObjectHandle}));
     EXPECT_TRUE(area->isSelected());
+
+    // A second run replaces the marks instead of adding a second set.
+    detectAll();
+    EXPECT_EQ(view().objectCount(), before + page->codes.size());
+}
+
+// At every zoom and turn the caption stands outside the code's box, opaque,
+// at least 9 pixels high on the screen and whole within the view.
+TEST_F(RecognitionWindowTest, MarkCaptionsAreReadableAtEveryZoomAndTurn)
+{
+    window->resize(1024, 768);
+    detectAll();
+    const QList<int> handles = view().objectHandles();
+    ASSERT_EQ(handles.size(), page->codes.size());
+    for (int turn = 0; turn < 2; ++turn) {
+        for (double zoom : {5.0, 12.5, 50.0, 100.0, 400.0}) {
+            SCOPED_TRACE(zoom);
+            view().setZoom(zoom);
+            QApplication::processEvents();
+            const QImage shown = view().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int h : handles) {
+                const QRect caption = view().captionRect(h);
+                if (caption.isEmpty())
+                    continue; // the code is out of sight at this zoom
+                EXPECT_GE(caption.height(), 2 * 9);
+                EXPECT_TRUE(view().viewport()->rect().contains(caption));
+                // The background is white, opaque over the page: no bar shows through.
+                for (int x = caption.left() + 1; x < caption.right(); x += 3)
+                    EXPECT_EQ(shown.pixel(x, caption.top() + 1), qRgb(255, 255, 255)) << x;
+            }
+        }
+        QTest::mouseClick(window->SpeedButton17, Qt::LeftButton);
+    }
 }
 
 TEST_F(RecognitionWindowTest, AfterARotationAreasAreScannedAsStoredAndMarksLieOverTheirBarcodes)
@@ -379,7 +411,7 @@ TEST_F(RecognitionWindowTest, AfterARotationAreasAreScannedAsStoredAndMarksLieOv
 
     const int before = view().objectCount();
     detectAll();
-    ASSERT_EQ(view().objectCount() - before, 2 * page->codes.size());
+    ASSERT_EQ(view().objectCount() - before, page->codes.size());
     const QList<int> handles = view().objectHandles().mid(before);
     const int pageHeight = page->size.height();
     for (int i = 0; i < page->codes.size(); ++i) {
@@ -387,7 +419,7 @@ TEST_F(RecognitionWindowTest, AfterARotationAreasAreScannedAsStoredAndMarksLieOv
         // Turned clockwise: x comes from the distance to the page's bottom, y from x.
         const QRect box = page->codes[i].box;
         const QRect turned(pageHeight - box.top() - box.height(), box.left(), box.height(), box.width());
-        const TAreaRect mark = view().objectRect(handles[2 * i]);
+        const TAreaRect mark = view().objectRect(handles[i]);
         expectOver(mark, turned.adjusted(-1, -1, 1, 1));
         // And the turned page shows bars under it.
         int dark = 0;
@@ -398,18 +430,16 @@ TEST_F(RecognitionWindowTest, AfterARotationAreasAreScannedAsStoredAndMarksLieOv
     }
 }
 
-TEST_F(RecognitionWindowTest, LabelsTakeAThirdOfTheBarcodeHeightAndNameOnlyKnownTypes)
+TEST_F(RecognitionWindowTest, CaptionsNameOnlyKnownTypes)
 {
     ScriptedReader component({FoundBarcode{"A", 2, {10, 10, 90, 30}, 0, {}},
                               FoundBarcode{"B", 64, {10, 100, 90, 31}, 0, {}},
                               FoundBarcode{"C", 3, {10, 200, 90, 32}, 0, {}}});
     detectAll();
-    ASSERT_EQ(view().objectCount(), 6);
-    EXPECT_EQ(view().object(1).fontHeight, -10);
-    EXPECT_EQ(view().object(3).fontHeight, -10);
-    EXPECT_EQ(view().object(5).fontHeight, -11);
-    EXPECT_EQ(view().object(1).text, "A\r\nCode128");
-    EXPECT_EQ(view().object(5).text, "C\r\n");
+    ASSERT_EQ(view().objectCount(), 3);
+    EXPECT_EQ(view().object(0).caption, "A\r\nCode128");
+    EXPECT_EQ(view().object(1).caption, "B\r\nEAN13");
+    EXPECT_EQ(view().object(2).caption, "C\r\n");
     // No rectangle object and no scan rectangle for the whole page.
     EXPECT_EQ(component.rectClass.creations(), 0);
     EXPECT_TRUE(component.entries("Reader.setScanRect").isEmpty());

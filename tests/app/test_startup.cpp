@@ -40,6 +40,17 @@ protected:
         EXPECT_FALSE(w.SpeedButton15->isEnabled());
         EXPECT_FALSE(w.SpeedButton7->isEnabled());
         EXPECT_FALSE(w.SB_Bearbeite->isEnabled());
+        // Nothing can be drawn or moved on the page either.
+        EXPECT_EQ(w.ImageEnVect1->mouseMode(), MouseMode::None);
+        if (w.ImageEnVect1->hasImage()) {
+            const int objects = w.ImageEnVect1->objectCount();
+            QWidget *vp = w.ImageEnVect1->viewport();
+            QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseMove(vp, QPoint(60, 60));
+            QTest::mouseMove(vp, QPoint(120, 120));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(120, 120));
+            EXPECT_EQ(w.ImageEnVect1->objectCount(), objects);
+        }
     }
 
     bool areaControlsEnabled() const
@@ -68,6 +79,27 @@ TEST_F(Startup, NoArgumentsCannotOpenTheDatabaseAndCloses)
     EXPECT_EQ(w.LB_ConnectionString->text(), "LB_ConnectionString");
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.SpeedButton15->isEnabled());
+    EXPECT_EQ(boxes.shown()[0].detail, "Keine Datenbank angegeben (/C fehlt oder ist leer).");
+}
+
+TEST_F(Startup, ADatabaseThatFailsToOpenIsNamedInTheDetailWithItsPasswordMasked)
+{
+    const QString missing = QDir(work.path()).filePath(QStringLiteral("fehlt.db"));
+    const QString server = QStringLiteral("postgresql://anna:geheim@127.0.0.1:1/tessalon");
+    const struct
+    {
+        QString source;
+        QString shown;
+    } cases[] = {{missing, missing}, {server, QStringLiteral("postgresql://anna:*****@127.0.0.1:1/tessalon")}};
+    for (const auto &c : cases) {
+        boxes.clear();
+        start({QStringLiteral("/M") + MaskName, QStringLiteral("/C") + c.source, QStringLiteral("/D5")});
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith("Die Datenbank konnte nicht geöffnet werden!"));
+        const QString detail = boxes.shown()[0].detail;
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("Datenbank: ") + c.shown)) << detail.toStdString();
+        EXPECT_FALSE(detail.contains(QStringLiteral("geheim"))) << detail.toStdString();
+    }
 }
 
 TEST_F(Startup, EmptyPostBoxIsReportedAndCloses)
@@ -132,10 +164,26 @@ TEST_F(Startup, CancelWhileWaitingForEloTouchesNothingAndCloses)
     }
 }
 
-TEST_F(Startup, NoStoredAreasShowsFieldsOnlyAndLeavesTheMaskUnchecked)
+TEST_F(Startup, NoStoredAreasWithAnUnknownMaskIsRefusedAsWithStoredAreas)
 {
-    // The mask ELO does not know goes unreported when nothing is stored.
-    Tfmain &w = start({QStringLiteral("/MUnbekannt"), QStringLiteral("/C") + dbPath, QStringLiteral("/D5")});
+    // Else areas drawn, bound and saved now would end the next start.
+    for (const QString &mask : {QStringLiteral("/MUnbekannt"), QStringLiteral("/M")}) {
+        boxes.clear();
+        Tfmain &w = start({mask, QStringLiteral("/C") + dbPath, QStringLiteral("/D5")});
+        EXPECT_EQ(w.areaCount(), 0);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Error);
+        EXPECT_EQ(boxes.shown()[0].text, "Keine gültige Ablagemaske!");
+        EXPECT_EQ(boxes.shown()[0].detail, mask == "/M" ? "Keine Ablagemaske angegeben (/M fehlt oder ist leer)."
+                                                        : "Ablagemaske \"Unbekannt\" ist dem Archiv-Client nicht bekannt.");
+        EXPECT_EQ(w.startupState(), State::Closing);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(Startup, NoStoredAreasShowsFieldsOnly)
+{
+    Tfmain &w = start(standardArguments());
     EXPECT_TRUE(boxes.shown().isEmpty());
     ASSERT_EQ(w.startupState(), State::Ready);
     EXPECT_TRUE(w.isVisible());
@@ -147,9 +195,6 @@ TEST_F(Startup, NoStoredAreasShowsFieldsOnlyAndLeavesTheMaskUnchecked)
     EXPECT_TRUE(w.SpeedButton7->isEnabled());
     EXPECT_FALSE(w.SB_Bearbeite->isEnabled());
     EXPECT_FALSE(areaControlsEnabled());
-    // "Unbekannt" has no fields: only the header row, and no combo.
-    EXPECT_EQ(w.StringGrid_ELOAblagemaske->RowCount(), 1);
-    EXPECT_EQ(w.indexFieldCombo(0), nullptr);
 }
 
 TEST_F(Startup, NoStoredAreasGridHasNamesWithoutHeaderAndPlaceholderCombos)
@@ -193,6 +238,7 @@ TEST_F(Startup, StoredAreasWithBindingsAreListedBoxedAndBound)
         EXPECT_TRUE(o.highlight);
         EXPECT_EQ(o.brushColor, QColor(255, 255, 0));
         EXPECT_EQ(o.brushStyle, BrushStyle::Solid);
+        EXPECT_EQ(o.caption, names[i]);
         const TAreaRect r = AreaTextToRect(texts[i], PageWidth, PageHeight);
         EXPECT_EQ(w.ImageEnVect1->objectRect(h), r);
     }
@@ -340,6 +386,35 @@ TEST_F(Startup, FormShowRunsOnceOnly)
     w.FormShow();
     EXPECT_EQ(w.StringGrid_ELOAblagemaske->RowCount(), 4);
     EXPECT_EQ(w.findChildren<TAdvTreeComboBox *>().size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Forty index fields do not fit the grid at any window size: the grid shows
+// its scroll bar, and the second column and the combos make room for it.
+TEST_F(Startup, AMaskWithManyFieldsFitsTheGridToItsScrollBarAtOnce)
+{
+    QStringList fields;
+    for (int i = 1; i <= 40; ++i)
+        fields << QStringLiteral("Feld %1").arg(i);
+    QJsonObject mask{{"name", MaskName}, {"number", 12}, {"fields", QJsonArray::fromStringList(fields)}};
+    const QJsonObject state{{"ready", true},
+                            {"postbox", QJsonArray{QJsonObject{{"file", pagePath}, {"selected", true}}}},
+                            {"masks", QJsonArray{mask}}};
+    platform.write(QStringLiteral("elo-client.json"), QJsonDocument(state).toJson());
+    Tfmain &w = start(standardArguments());
+    ASSERT_EQ(w.startupState(), State::Ready);
+    TStringGrid *grid = w.StringGrid_ELOAblagemaske;
+    EXPECT_TRUE(grid->showsVerticalScrollBar());
+    EXPECT_EQ(grid->ColWidths(1), 134);
+    for (int k = 0; k < 40; ++k) {
+        TAdvTreeComboBox *combo = w.indexFieldCombo(k);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->width(), 136) << k;
+        EXPECT_LE(combo->x() + combo->width(), grid->viewport()->width() + 2) << k;
+    }
 }
 
 } // namespace

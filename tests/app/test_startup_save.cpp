@@ -93,6 +93,24 @@ TEST_F(SaveFromWindow, SavedStateComesBackInAFreshWindow)
     EXPECT_EQ(again.indexFieldCombo(0)->currentText(), "Kunden'nr");
 }
 
+TEST_F(SaveFromWindow, ABindingWithoutItsMaskLinesRowIsNamedInsteadOfReportedAsStored)
+{
+    sql({QStringLiteral("DELETE FROM MaskLines WHERE RowNo = 3")});
+    Tfmain &w = start(standardArguments());
+    ASSERT_EQ(w.startupState(), State::Ready);
+    w.indexFieldCombo(2)->setSelection(1);
+    clickSave();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Plain);
+    EXPECT_EQ(boxes.shown()[0].text, "Ihre Einstellungen wurden in der Datenbank gespeichert, aber die Zuordnung "
+                                     "der Indexfelder \"Datum\" konnte nicht gespeichert werden, weil für den "
+                                     "Dokumenttyp 5 keine Zeile in MaskLines steht.");
+    // The save went through: closing asks nothing.
+    boxes.clear();
+    w.close();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
 TEST_F(SaveFromWindow, EachOutcomeEndsWithItsOwnBox)
 {
     Tfmain &w = start(standardArguments());

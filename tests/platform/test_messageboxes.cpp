@@ -27,6 +27,7 @@ TEST(MessageBoxes, EachKindHasItsCaptionAndButtons)
         {MessageKind::Information, "Informationen", {"OK"}, "OK"},
         {MessageKind::ConfirmOkCancel, "Bestätigen", {"OK", "Abbrechen"}, "OK"},
         {MessageKind::ConfirmYesNo, "Bestätigen", {"&Ja", "&Nein"}, "&Nein"},
+        {MessageKind::ConfirmYesNoCancel, "Bestätigen", {"&Ja", "&Nein", "Abbrechen"}, "&Ja"},
     };
     for (const BoxCase &c : cases) {
         const ShownMessage m = MessageBoxes::describe(c.kind, "Text");
@@ -66,6 +67,8 @@ MessageAnswer answerRealBox(MessageKind kind, int key)
     });
     if (kind == MessageKind::ConfirmYesNo)
         return MessageBoxes::confirmYesNo("Sind Sie sicher?");
+    if (kind == MessageKind::ConfirmYesNoCancel)
+        return MessageBoxes::confirmYesNoCancel("Jetzt speichern?");
     return MessageBoxes::confirmOkCancel("Weiter?");
 }
 
@@ -75,6 +78,29 @@ TEST(MessageBoxes, RealBoxAnswersFromItsButtons)
     EXPECT_EQ(answerRealBox(MessageKind::ConfirmOkCancel, Qt::Key_Return), MessageAnswer::Ok);
     EXPECT_EQ(answerRealBox(MessageKind::ConfirmOkCancel, Qt::Key_Escape), MessageAnswer::Cancel);
     EXPECT_EQ(answerRealBox(MessageKind::ConfirmYesNo, Qt::Key_J), MessageAnswer::Yes);
+    EXPECT_EQ(answerRealBox(MessageKind::ConfirmYesNoCancel, Qt::Key_Return), MessageAnswer::Yes);
+    EXPECT_EQ(answerRealBox(MessageKind::ConfirmYesNoCancel, Qt::Key_Escape), MessageAnswer::Cancel);
+    EXPECT_EQ(answerRealBox(MessageKind::ConfirmYesNoCancel, Qt::Key_N), MessageAnswer::No);
+}
+
+TEST(MessageBoxes, AnErrorWithACauseCarriesItAsDetail)
+{
+    QString detail;
+    QTimer::singleShot(0, [&detail] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        detail = box->detailedText();
+        box->accept();
+    });
+    MessageBoxes::showError("Die Datenbank konnte nicht geöffnet werden!", "Datei: /tmp/x.db\nunable to open");
+    EXPECT_EQ(detail, "Datei: /tmp/x.db\nunable to open");
+
+    MessageBoxRecorder boxes;
+    MessageBoxes::showError("Keine gültige Ablagemaske!", "Ablagemaske: \"Rechnung\"");
+    MessageBoxes::showError("Ohne Ursache");
+    EXPECT_EQ(boxes.shown()[0].detail, "Ablagemaske: \"Rechnung\"");
+    EXPECT_EQ(boxes.shown()[1].detail, "");
 }
 
 // The detail goes behind the real box's "Details" button and into the hook's

@@ -179,14 +179,7 @@ TEST(RecognitionTexts, ErrorBoxAndResultLine)
     EXPECT_EQ(CaptureError([] { throw 5; }), "Unbekannter Fehler.");
 }
 
-TEST(BarcodeMarks, FontHeightIsAThirdOfTheBarcodeRounded)
-{
-    const struct { int height; int font; } cases[] = {{30, -10}, {31, -10}, {32, -11}, {0, 0}, {2, -1}, {150, -50}};
-    for (const auto &c : cases)
-        EXPECT_EQ(MarkFontHeight(c.height), c.font) << c.height;
-}
-
-TEST(BarcodeMarks, HighlightAndLabelAreVisibleOnlyOverTheBarcode)
+TEST(BarcodeMarks, AVisibleOnlyHighlightOverTheBarcodeWithDataAndTypeBesideIt)
 {
     TImageEnVect view;
     QImage page(400, 300, QImage::Format_RGB32);
@@ -194,37 +187,27 @@ TEST(BarcodeMarks, HighlightAndLabelAreVisibleOnlyOverTheBarcode)
     view.setImage(page);
     view.setMouseMode(MouseMode::DrawBox);
 
-    AddBarcodeMarks(view, found("ABC", 64, {10, 20, 100, 31}));
-    AddBarcodeMarks(view, found("N", 3, {0, 0, 5, 5}));
-    ASSERT_EQ(view.objectCount(), 4);
-    const VectorObject &box = view.object(0);
-    const VectorObject &label = view.object(1);
+    const int first = AddBarcodeMarks(view, found("ABC", 64, {10, 20, 100, 31}));
+    const int second = AddBarcodeMarks(view, found("N", 3, {0, 0, 5, 5}));
+    ASSERT_EQ(view.objectCount(), 2);
+    const VectorObject &box = view.object(first);
     EXPECT_EQ(box.kind, ObjectKind::Box);
     EXPECT_TRUE(box.highlight);
     EXPECT_EQ(box.brushColor, InactiveCaptionColor());
     EXPECT_EQ(box.brushStyle, BrushStyle::Solid);
-    EXPECT_EQ(view.objectRect(0), (TAreaRect{10, 20, 100, 31}));
-    EXPECT_EQ(label.kind, ObjectKind::MemoBox);
-    EXPECT_EQ(view.objectRect(1), (TAreaRect{10, 20, 100, 31}));
-    EXPECT_EQ(label.brushColor, QColor(Qt::black));
-    EXPECT_EQ(label.brushStyle, BrushStyle::DiagCross);
-    EXPECT_EQ(label.penColor, QColor(Qt::black));
-    EXPECT_EQ(label.textColor, QColor(Qt::white));
-    EXPECT_EQ(label.fontName, "Verdana");
-    EXPECT_TRUE(label.fontBold);
-    EXPECT_FALSE(label.textEditable);
-    EXPECT_EQ(label.fontHeight, -10);
-    EXPECT_EQ(label.text, "ABC\r\nEAN13");
-    EXPECT_EQ(view.object(3).text, "N\r\n");
+    EXPECT_EQ(view.objectRect(first), (TAreaRect{10, 20, 100, 31}));
+    EXPECT_EQ(box.caption, "ABC\r\nEAN13");
+    EXPECT_EQ(view.object(second).caption, "N\r\n");
     for (int h : view.objectHandles()) {
         const VectorObject &o = view.object(h);
         EXPECT_TRUE(o.visible && !o.selectable && !o.movable && !o.resizable) << h;
         view.selectObject(h);
     }
     EXPECT_TRUE(view.selectedObjects().isEmpty());
-    // The next object the user makes is an ordinary one again.
+    // The next object the user makes is an ordinary one again, without caption.
     const VectorObject &t = view.objectTemplate();
     EXPECT_TRUE(t.visible && t.selectable && t.movable && t.resizable);
+    EXPECT_TRUE(t.caption.isEmpty());
     EXPECT_EQ(view.mouseMode(), MouseMode::Select);
 }
 

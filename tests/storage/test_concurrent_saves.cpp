@@ -34,7 +34,7 @@ QList<SaveCombo> combosFor(int fieldCount, int areaCount)
 {
     QList<SaveCombo> list;
     for (int k = 0; k < fieldCount; ++k)
-        list << SaveCombo{QStringLiteral("AdvTreeComboBoxElement_%1").arg(k), (k + 1) % (areaCount + 1)};
+        list << SaveCombo{QStringLiteral("AdvTreeComboBoxElement_%1").arg(k), (k + 1) % (areaCount + 1), {}};
     return list;
 }
 

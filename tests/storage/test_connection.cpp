@@ -109,6 +109,34 @@ TEST(OpenDatabase, SwitchesForeignKeysOnSoThatAreasGoWithTheirDocument)
     EXPECT_EQ(host.scalar(QStringLiteral("SELECT COUNT(*) FROM BCAreas")).toInt(), 0);
 }
 
+TEST(OpenDatabase, RefusesASqliteFileWithoutTheCascadeFromDocumentsToAreas)
+{
+    struct
+    {
+        const char *what;
+        const char *docBCID;
+        bool opens;
+    } const cases[] = {
+        {"no foreign key", "DocBCID INTEGER NOT NULL", false},
+        {"a key without the cascade", "DocBCID INTEGER NOT NULL REFERENCES BCDocuments (DocBCID)", false},
+        {"a key that sets null", "DocBCID INTEGER REFERENCES BCDocuments (DocBCID) ON DELETE SET NULL", false},
+        {"a cascade from another table", "DocBCID INTEGER REFERENCES Maske (DocID) ON DELETE CASCADE", false},
+        {"the cascade, spelt in lower case", "DocBCID INTEGER references bcdocuments (DocBCID) on delete cascade",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HostDatabase host;
+        host.exec(QStringLiteral("DROP TABLE BCAreas"));
+        host.exec(QStringLiteral("CREATE TABLE BCAreas (AreaBCID INTEGER NOT NULL, %1, Name TEXT, BCArea TEXT)")
+                      .arg(QLatin1String(c.docBCID)));
+        DefinitionDatabase db;
+        EXPECT_EQ(db.OpenDatabase(host.connectionString()), c.opens);
+        EXPECT_EQ(db.isOpen(), c.opens);
+        EXPECT_EQ(db.openFailureReason().contains("ON DELETE CASCADE"), !c.opens) << db.openFailureReason().toStdString();
+    }
+}
+
 TEST(CloseDatabase, IsNoErrorOnAClosedOrNeverOpenedConnection)
 {
     HostDatabase host;

@@ -61,7 +61,7 @@ protected:
     SaveResult save(const QString &d = QStringLiteral("5"))
     {
         return SaveDefinitions(db, connectionString, d, {area("eins", "1,1,2,2"), area("zwei", "3,3,4,4")},
-                               {SaveCombo{"AdvTreeComboBoxElement_0", 2}, SaveCombo{"AdvTreeComboBoxElement_1", 1}});
+                               {SaveCombo{"AdvTreeComboBoxElement_0", 2, {}}, SaveCombo{"AdvTreeComboBoxElement_1", 1, {}}});
     }
 
     HostDatabase host{Backend::Postgres};

@@ -29,7 +29,7 @@ QList<SaveCombo> combos(std::initializer_list<std::int32_t> areaNumbers)
 {
     QList<SaveCombo> list;
     for (const std::int32_t n : areaNumbers)
-        list << SaveCombo{QStringLiteral("AdvTreeComboBoxElement_%1").arg(list.size()), n};
+        list << SaveCombo{QStringLiteral("AdvTreeComboBoxElement_%1").arg(list.size()), n, {}};
     return list;
 }
 
@@ -135,8 +135,13 @@ TEST_P(Saving, RunsTheStatementsInOrderInsideOneTransaction)
 
     const SaveResult result = save({kunde, area("Datum", "0,0,1000,1000")}, combos({2, 0, 1}), QStringLiteral("7"));
 
+    // Document type 7 has no Maske row: the areas are stored, the bindings
+    // of the two bound fields are not, and the result says so.
     ASSERT_EQ(result.Outcome, SaveOutcome::Saved) << result.ErrorText.toStdString();
-    EXPECT_EQ(result.boxText(), QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert!"));
+    EXPECT_EQ(result.boxText(), QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert, aber die "
+                                               "Zuordnung der Indexfelder \"Feld 1\", \"Feld 3\" konnte nicht "
+                                               "gespeichert werden, weil für den Dokumenttyp 7 keine Zeile in Maske "
+                                               "steht."));
     const QString columns = QStringLiteral(
         "INSERT INTO BCAreas (AreaBCID, DocBCID, Name, BCArea, BCType, BCDirection, MinLen, MaxLen, AllowDuplicate, "
         "Code39Checksum, Code39StartStop, [Numeric], ConvertUPCE, ErrorCorrection, ExtendedC39, ShowCheckDig, "
@@ -154,9 +159,36 @@ TEST_P(Saving, RunsTheStatementsInOrderInsideOneTransaction)
                   "UPDATE MaskLines SET BarcodeID=7, BCArea = 1 WHERE DocID = 7 AND RowNo = 3",
                   "UPDATE MaskLines SET BarcodeID=7, BCArea = 0 WHERE DocID = 7 AND RowNo = 2",
                   "UPDATE MaskLines SET BarcodeID=7, BCArea = 2 WHERE DocID = 7 AND RowNo = 1",
+                  "SELECT DocID FROM Maske WHERE DocID = 7",
                   "COMMIT",
               }));
     EXPECT_FALSE(db.isOpen());
+}
+
+TEST_P(Saving, BoundFieldsWithoutARowToLiveInAreNamedWithTheReason)
+{
+    // Rows 1 to 4 of document type 5 exist in MaskLines.
+    QList<SaveCombo> six = combos({1, 0, 2, 0, 1, 0});
+    for (int k = 0; k < six.size(); ++k)
+        six[k].FieldName = QStringLiteral("Feld%1").arg(QChar(u'A' + k));
+    SaveResult result = save(fourAreas(), six);
+    ASSERT_EQ(result.Outcome, SaveOutcome::Saved) << result.ErrorText.toStdString();
+    EXPECT_EQ(result.LostBindings, QStringList{"\"FeldE\""});
+    EXPECT_EQ(result.boxText(), QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert, aber die "
+                                               "Zuordnung der Indexfelder \"FeldE\" konnte nicht gespeichert "
+                                               "werden, weil für den Dokumenttyp 5 keine Zeile in MaskLines steht."));
+    EXPECT_EQ(host.scalar(QStringLiteral("SELECT COUNT(*) FROM BCAreas WHERE DocBCID = 2")).toInt(), 4);
+
+    // Fields bound to no area lose nothing, and nothing more is read.
+    result = save(fourAreas(), combos({0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(result.LostBindings.isEmpty());
+    EXPECT_EQ(result.boxText(), QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert!"));
+    EXPECT_FALSE(statements.contains(QStringLiteral("SELECT DocID FROM Maske WHERE DocID = 5")));
+
+    host.exec(QStringLiteral("DELETE FROM Maske"));
+    result = save(fourAreas(), six);
+    EXPECT_EQ(result.LostBindings, QStringList({"\"FeldA\"", "\"FeldC\"", "\"FeldE\""}));
+    EXPECT_EQ(result.LostBindingsReason, QStringLiteral("weil für den Dokumenttyp 5 keine Zeile in Maske steht"));
 }
 
 TEST_P(Saving, ReplacesTheDocumentTypesRowsAndBindsItsIndexFields)
@@ -370,7 +402,7 @@ TEST_P(SavingOnSqlite, AStoredNameWithANulIsNamedAtTheSaveAndSavesOnceRenamed)
 TEST_P(Saving, AComboNameWithoutANumberFailsAndRollsBack)
 {
     const QStringList before = host.snapshot();
-    const SaveResult result = save(fourAreas(), {SaveCombo{"AdvTreeComboBoxElement_x", 1}});
+    const SaveResult result = save(fourAreas(), {SaveCombo{"AdvTreeComboBoxElement_x", 1, {}}});
     expectFailedAndUnchanged(result, before, "'x'");
     EXPECT_EQ(statements.last(), QStringLiteral("ROLLBACK"));
 }
