@@ -61,6 +61,27 @@ void areaBox(QPainter &p)
     p.drawRect(QRectF(1.5, 3.5, 10, 8));
 }
 
+// A sheet with an arrow across it, pointing to the page before or after.
+void turnPage(QPainter &p, bool forward)
+{
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(forward ? QRectF(5.5, 1.5, 9, 13) : QRectF(1.5, 1.5, 9, 13));
+    QPainterPath arrow;
+    const double tip = forward ? 15.5 : 0.5, base = forward ? 8.5 : 7.5, tail = forward ? 1.5 : 14.5;
+    arrow.moveTo(tip, 8);
+    arrow.lineTo(base, 3.5);
+    arrow.lineTo(base, 6);
+    arrow.lineTo(tail, 6);
+    arrow.lineTo(tail, 10);
+    arrow.lineTo(base, 10);
+    arrow.lineTo(base, 12.5);
+    arrow.closeSubpath();
+    p.setPen(QPen(Ink, 0.8));
+    p.setBrush(Blue);
+    p.drawPath(arrow);
+}
+
 void draw(QPainter &p, Glyph glyph)
 {
     switch (glyph) {
@@ -134,6 +155,12 @@ void draw(QPainter &p, Glyph glyph)
         p.drawPath(pencil);
         break;
     }
+    case Glyph::PreviousPage:
+        turnPage(p, false);
+        break;
+    case Glyph::NextPage:
+        turnPage(p, true);
+        break;
     }
 }
 

@@ -16,6 +16,8 @@ enum class Glyph
     NewArea,
     DeleteArea,
     RenameArea,
+    PreviousPage,
+    NextPage,
 };
 
 class Glyphs

@@ -6,8 +6,10 @@
 #include "BceVersion.h"
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
+#include "AppError.h"
 #include "Glyphs.h"
 #include "imageview/ImageEnVect.h"
+#include "MessageBoxes.h"
 #include "Panel.h"
 #include "ScreenCursor.h"
 #include "Skin.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -139,6 +143,12 @@ void Tfmain::composeToolBar()
     Bevel4 = bevel("Bevel4", 602);
     SpeedButton13 = speedButton("SpeedButton13", Glyph::DeleteArea, QStringLiteral("Barcodebereich löschen"), 613);
     SB_Bearbeite = speedButton("SB_Bearbeite", Glyph::RenameArea, QStringLiteral("Barcodebereich benennen"), 639);
+    Bevel6 = bevel("Bevel6", 667);
+    SB_VorherigeSeite = speedButton("SB_VorherigeSeite", Glyph::PreviousPage, QStringLiteral("Vorherige Seite"), 676);
+    LB_Seite = named(new QLabel(Panel1), "LB_Seite");
+    LB_Seite->setGeometry(703, 6, 86, 29);
+    LB_Seite->setAlignment(Qt::AlignCenter);
+    SB_NaechsteSeite = speedButton("SB_NaechsteSeite", Glyph::NextPage, QStringLiteral("Nächste Seite"), 790);
 
     Bt_Schliessen = named(new QPushButton(QStringLiteral("Schließen"), Panel1), "Bt_Schliessen");
     Bt_Schliessen->setGeometry(871, 6, 89, 25);
@@ -154,6 +164,13 @@ void Tfmain::composeToolBar()
     connect(SpeedButton5, &QToolButton::clicked, this, &Tfmain::SpeedButton5Click);
     connect(SpeedButton17, &QToolButton::clicked, this, &Tfmain::SpeedButton17Click);
     connect(SpeedButton18, &QToolButton::clicked, this, &Tfmain::SpeedButton18Click);
+    connect(SB_VorherigeSeite, &QToolButton::clicked, this, &Tfmain::SB_VorherigeSeiteClick);
+    connect(SB_NaechsteSeite, &QToolButton::clicked, this, &Tfmain::SB_NaechsteSeiteClick);
+    // Anywhere in the window, as the buttons take no focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
+            &Tfmain::SB_VorherigeSeiteClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this,
+            &Tfmain::SB_NaechsteSeiteClick);
     connect(Bt_Schliessen, &QPushButton::clicked, this, &Tfmain::Bt_SchliessenClick);
     SB_DetectAll->setToolTip(QStringLiteral("Alle Barcodes der Seite lesen und auf der Seite mit Daten und Typ "
                                             "markieren; ersetzt die Marken des letzten Laufs."));
@@ -316,6 +333,7 @@ void Tfmain::FormCreate()
     SpeedButton15->setEnabled(false);
     SpeedButton7->setEnabled(false);
     SB_Bearbeite->setEnabled(false);
+    UpdatePageControls();
     m_elo = std::make_unique<TElo>();
 }
 
@@ -423,6 +441,65 @@ void Tfmain::SpeedButton17Click()
 void Tfmain::SpeedButton18Click()
 {
     ImageEnVect1->rotate(90);
+}
+
+// --- pages ---------------------------------------------------------------------
+
+void Tfmain::SB_VorherigeSeiteClick()
+{
+    try {
+        ShowPage(ImageEnVect1->pageNumber() - 1);
+    } catch (const AppError &e) {
+        MessageBoxes::showMessage(e.message());
+    }
+}
+
+void Tfmain::SB_NaechsteSeiteClick()
+{
+    try {
+        ShowPage(ImageEnVect1->pageNumber() + 1);
+    } catch (const AppError &e) {
+        MessageBoxes::showMessage(e.message());
+    }
+}
+
+void Tfmain::ShowPage(int page)
+{
+    if (page < 1 || page > ImageEnVect1->pageCount() || page == ImageEnVect1->pageNumber())
+        return;
+    ImageEnVect1->showPage(page);
+    // Areas hold for every page: each box is placed from its text in
+    // thousandths, so it covers the same part of a page of another size.
+    QSet<int> areas;
+    for (int i = 0; i < areaCount(); ++i) {
+        const AreaListItem *item = areaItem(i);
+        if (!item || !item->field() || !ImageEnVect1->hasObject(item->field()->ObjectHandle))
+            continue;
+        const int hobj = item->field()->ObjectHandle;
+        areas.insert(hobj);
+        try {
+            ImageEnVect1->setObjectRect(
+                hobj, ImageEnVect1->mapRectFromDocument(AreaTextToRect(item->text(AreaListItem::AreaColumn))));
+        } catch (const AppError &) {
+            // A text that names no rectangle keeps its box where it was.
+        }
+    }
+    // Annotations and the marks of "Barcodes erkennen" belong to the page left.
+    for (int hobj : ImageEnVect1->objectHandles())
+        if (!areas.contains(hobj))
+            ImageEnVect1->removeObject(hobj);
+    m_markHandles.clear(); // gone with them; their handles may be given out again
+    ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
+    UpdatePageControls();
+}
+
+void Tfmain::UpdatePageControls()
+{
+    const int count = ImageEnVect1->pageCount();
+    const int page = ImageEnVect1->pageNumber();
+    LB_Seite->setText(count > 0 ? QStringLiteral("Seite %1 von %2").arg(page).arg(count) : QString());
+    SB_VorherigeSeite->setEnabled(page > 1);
+    SB_NaechsteSeite->setEnabled(page < count);
 }
 
 // --- the area list -----------------------------------------------------------

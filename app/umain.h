@@ -65,6 +65,10 @@ public:
     TBevel *Bevel4;
     QToolButton *SpeedButton13;
     QToolButton *SB_Bearbeite;
+    TBevel *Bevel6;
+    QToolButton *SB_VorherigeSeite;
+    QLabel *LB_Seite;
+    QToolButton *SB_NaechsteSeite;
     QPushButton *Bt_Schliessen;
     QLabel *LB_NameDatei;
     QLabel *LB_ConnectionString;
@@ -108,6 +112,17 @@ public:
     void SpeedButton5Click();  // actual size
     void SpeedButton17Click(); // rotate right
     void SpeedButton18Click(); // rotate left
+
+    // --- pages of a multi-page document ----------------------------------------
+    void SB_VorherigeSeiteClick(); // also Page Up
+    void SB_NaechsteSeiteClick();  // also Page Down
+    // Shows page (from 1) of the document. Every area stays and is placed on
+    // the new page by its coordinate text; selection, rotation and zoom mode
+    // stay; the old page's annotations and whole-page marks go, the new
+    // page's annotations come. Raises AppError when the page cannot be read.
+    void ShowPage(int page);
+    // "Seite n von m" and the two buttons, from the view's document.
+    void UpdatePageControls();
 
     // --- the area list ---------------------------------------------------------
     int areaCount() const;

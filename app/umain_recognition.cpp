@@ -43,6 +43,7 @@ void Tfmain::Bt_OCRStartenClick()
             if (!area || !area->field())
                 throw AppError(QStringLiteral("Der Barcode-Bereich \"%1\" hat keine Definition.").arg(entry->text(0)));
             RecogniseArea(session, *area->field(), area->text(AreaListItem::AreaColumn), document, LB_NameDatei->text(),
+                          ImageEnVect1->pageNumber(),
                           [this](const QString &text) { showRecognisedText(text); });
         }
     });
@@ -60,7 +61,8 @@ void Tfmain::SB_DetectAllClick()
             ImageEnVect1->removeObject(h);
         m_markHandles.clear();
         RecognisePage(
-            session, LB_NameDatei->text(), [this](const QString &text) { showRecognisedText(text); },
+            session, LB_NameDatei->text(), ImageEnVect1->pageNumber(),
+            [this](const QString &text) { showRecognisedText(text); },
             [this](const FoundBarcode &barcode) { m_markHandles << AddBarcodeMarks(*ImageEnVect1, barcode); });
     });
     if (!ListView1->selectedItems().isEmpty())

@@ -167,6 +167,7 @@ void Tfmain::runStartupFlow()
                 // be read stay even when a block is damaged.
                 ImageEnVect1->copyAnnotationsFrom(file);
             }
+            UpdatePageControls();
             // "Speichern" and "Neuer Barcodebereich" wait for the flow's
             // end (below): enabled now, a failure in a later step would let a
             // save replace the stored areas with the few loaded before it.

@@ -1,33 +1,28 @@
 #include "BatchPages.h"
 
-#include "AppError.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
+#include "automation/AutomationObject.h"
 
 namespace BatchPages {
 
 std::int32_t pageCount(const QString &file)
 {
-    PageImage::pageSize(file);
-    return 1;
+    return PageFile(file).pageCount();
 }
 
 QSize pageSize(const QString &file, std::int32_t page)
 {
-    if (page != 1)
-        throw AppError(QStringLiteral("Seite %1 von \"%2\" kann nicht gelesen werden.").arg(page).arg(file));
-    return PageImage::pageSize(file);
+    return PageFile(file).info(page).size;
 }
 
 QImage pageRegion(const QString &file, std::int32_t page, const QRect &region)
 {
-    if (page != 1)
-        throw AppError(QStringLiteral("Seite %1 von \"%2\" kann nicht gelesen werden.").arg(page).arg(file));
-    QSize size;
-    return PageImage::loadFirstPage(file, region, &size);
+    return PageFile(file).read(page, PageFile::Pixels::Grey, region).image;
 }
 
-void selectPage(AutomationObject &, std::int32_t)
+void selectPage(AutomationObject &settings, std::int32_t page)
 {
+    settings.setProperty(QStringLiteral("PageNumber"), page);
 }
 
 } // namespace BatchPages

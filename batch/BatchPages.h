@@ -8,8 +8,8 @@
 
 class AutomationObject;
 
-// The pages of an input file as the batch run sees them. The reader scans the
-// first page of a file, so for now every file has one page.
+// The pages of an input file as the batch run sees them, through the
+// page-file unit that the view and the reader use too.
 namespace BatchPages {
 
 // The number of pages; raises AppError when the file cannot be read.

@@ -33,10 +33,12 @@ QString ResultLine(const QString &data, const QString &areaText)
 }
 
 void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString &areaText, QSize documentSize,
-                   const QString &file, const std::function<void(const QString &)> &showResult)
+                   const QString &file, int page, const std::function<void(const QString &)> &showResult)
 {
     const TAreaRect rect = AreaTextToRect(areaText, documentSize.width(), documentSize.height());
     ApplyAreaSettings(session.settings(), field);
+    // The same settings object serves the second scan below, page included.
+    session.settings().setProperty(QStringLiteral("PageNumber"), page);
     session.createReader();
     session.setScanRect(rect);
     const AutomationObjectPtr list = session.scanBarcodes(file);
@@ -76,11 +78,12 @@ void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString
     showResult(RejectionText(field, rect, found));
 }
 
-void RecognisePage(ReaderSession &session, const QString &file,
+void RecognisePage(ReaderSession &session, const QString &file, int page,
                    const std::function<void(const QString &)> &showResult,
                    const std::function<void(const FoundBarcode &)> &mark)
 {
     ApplyPageSettings(session.settings());
+    session.settings().setProperty(QStringLiteral("PageNumber"), page);
     session.createReader();
     const AutomationObjectPtr list = session.scanBarcodes(file);
     showResult(QString());

@@ -32,13 +32,14 @@ QString ResultLine(const QString &data, const QString &areaText);
 // that a later failure leaves the lines read so far. When nothing was read, a
 // second scan with open settings around the area gives the text of
 // RejectionText: why each code there was refused, or that there is none.
+// page (from 1) is the page of file shown, put as the setting PageNumber.
 void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString &areaText, QSize documentSize,
-                   const QString &file, const std::function<void(const QString &)> &showResult);
+                   const QString &file, int page, const std::function<void(const QString &)> &showResult);
 
 // The whole page: the page settings, a reader without scan rectangle, the
 // scan; the result text is cleared, and mark gets each barcode in the order
 // of the result list (positions in the page's own frame). A page without any
 // code says so in the result text.
-void RecognisePage(ReaderSession &session, const QString &file,
+void RecognisePage(ReaderSession &session, const QString &file, int page,
                    const std::function<void(const QString &)> &showResult,
                    const std::function<void(const FoundBarcode &)> &mark);

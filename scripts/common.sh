@@ -15,6 +15,7 @@ BCE_BUILD_PACKAGES=(
   parallel
   zbar-tools
   scdoc dpkg-dev file lintian
+  qt6-pdf-dev qpdf
 )
 # What the fuzzers need in addition: clang with libFuzzer and its sanitizers.
 BCE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

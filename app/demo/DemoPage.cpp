@@ -299,3 +299,28 @@ DemoPage DemoPage::deliveryNote()
             QStringLiteral("4 012345 678901"));
     return page;
 }
+
+DemoPage DemoPage::deliveryNoteSecondSheet()
+{
+    DemoPage page;
+    page.FileName = QStringLiteral("lieferschein-2024-08815.pdf");
+    page.Image = a4Page();
+    {
+        PageWriter w(page.Image);
+        w.letterhead();
+        w.heading(QStringLiteral("Lieferschein, Seite 2"),
+                  {{QStringLiteral("Lieferscheinnummer:"), QStringLiteral("LS-2024-08815")},
+                   {QStringLiteral("Lieferdatum:"), QStringLiteral("12.03.2024")}},
+                  167);
+        w.text(20, 104, QStringLiteral("Packliste: Packstücke 2 und 3 dieser Lieferung"), 10);
+        w.text(20, 114, QStringLiteral("Packstück 2: Pos. 1 und 2"), 9);
+        w.text(20, 122, QStringLiteral("Packstück 3: Pos. 3"), 9);
+        w.footer();
+        w.end();
+    }
+    addCode(page, QStringLiteral("Lieferscheinnummer"), 2, QStringLiteral("LS-2024-08815"), 128, 84, 3, 110,
+            QStringLiteral("LS-2024-08815"));
+    addCode(page, QStringLiteral("Packstücke"), 1, QStringLiteral("PS-08815-3"), 20, 140, 3, 90,
+            QStringLiteral("*PS-08815-3*"));
+    return page;
+}

@@ -27,4 +27,7 @@ struct DemoPage
     static DemoPage invoice();
     // The matching delivery note; Code 128, Code 39 and EAN-13 codes.
     static DemoPage deliveryNote();
+    // Its second sheet, the packing list: the delivery note's Code 128 at the
+    // same place as on the first sheet, and a Code 39 for the parcels.
+    static DemoPage deliveryNoteSecondSheet();
 };

@@ -5,11 +5,14 @@
 #include "DemoPage.h"
 #include "HostDatabaseFile.h"
 #include "SqlText.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -91,6 +94,26 @@ QStringList hostRows(const DemoPage &invoice)
     return sql;
 }
 
+// Each page an image filling an A4 sheet at 300 dpi, as a scanner's PDF is.
+void writePdf(const QString &path, const QList<QImage> &pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Barcode-Erweiterung"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path));
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawImage(QRect(QPoint(0, 0), pages[i].size()), pages[i]);
+    }
+    if (!painter.end())
+        throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(path));
+}
+
 } // namespace
 
 QString DemoWorkspace::platformFolder(const QString &dir)
@@ -106,7 +129,7 @@ QStringList DemoWorkspace::arguments(const QString &dir)
             QStringLiteral("/D") + QString::number(DocumentType)};
 }
 
-void DemoWorkspace::write(const QString &dirPath, const QString &schemaFile)
+void DemoWorkspace::write(const QString &dirPath, const QString &schemaFile, bool selectPdf)
 {
     QDir dir(dirPath);
     if (!dir.mkpath(QStringLiteral("platform")) || !dir.mkpath(QStringLiteral("pages")))
@@ -117,9 +140,14 @@ void DemoWorkspace::write(const QString &dirPath, const QString &schemaFile)
     QJsonArray postbox;
     for (const DemoPage *page : {&invoice, &delivery}) {
         const QString path = dir.absoluteFilePath(QStringLiteral("pages/") + page->FileName);
-        PageImage::saveTiff(path, {page->Image}, PageImage::TiffEncoding::Grey, 300);
-        postbox.append(QJsonObject{{"file", path}, {"selected", page == &invoice}});
+        PageFile::saveTiff(path, {page->Image}, PageFile::TiffEncoding::Grey, 300);
+        postbox.append(QJsonObject{{"file", path}, {"selected", page == &invoice && !selectPdf}});
     }
+    // The delivery note as the supplier mails it: a PDF of two sheets.
+    const DemoPage sheet2 = DemoPage::deliveryNoteSecondSheet();
+    const QString pdf = dir.absoluteFilePath(QStringLiteral("pages/") + sheet2.FileName);
+    writePdf(pdf, {delivery.Image, sheet2.Image});
+    postbox.append(QJsonObject{{"file", pdf}, {"selected", selectPdf}});
 
     writeFile(dir.absoluteFilePath(QStringLiteral("platform/registry.reg")),
               QByteArrayLiteral("Windows Registry Editor Version 5.00\r\n\r\n"

@@ -8,8 +8,9 @@
 //
 //   platform/registry.reg      a logged-in ELOprofessional user
 //   platform/elo-client.json   the postbox (the invoice selected, the delivery
-//                              note) and the filing masks
-//   pages/*.tif                the sample pages, A4 at 300 dpi
+//                              note as TIFF and as a two-page PDF) and the
+//                              filing masks
+//   pages/*.tif, pages/*.pdf   the sample pages, A4 at 300 dpi
 //   host.db                    the host database from the shipped schema, with
 //                              stored areas and bindings for document type 5
 class DemoWorkspace
@@ -21,8 +22,9 @@ public:
 
     // Writes the workspace into dir (created if missing; files of an earlier
     // workspace there are replaced). schemaFile is storage/host-schema.sql.
-    // Raises AppError when something cannot be written.
-    static void write(const QString &dir, const QString &schemaFile);
+    // selectPdf selects the two-page PDF in the postbox instead of the
+    // invoice. Raises AppError when something cannot be written.
+    static void write(const QString &dir, const QString &schemaFile, bool selectPdf = false);
 
     // The platform folder to point BCE_PLATFORM_DIR at.
     static QString platformFolder(const QString &dir);

@@ -1,5 +1,6 @@
-// Writes the demo workspace: make-demo-workspace DIR [SCHEMA]
-// SCHEMA defaults to the repository's storage/host-schema.sql.
+// Writes the demo workspace: make-demo-workspace [--pdf] DIR [SCHEMA]
+// SCHEMA defaults to the repository's storage/host-schema.sql; --pdf selects
+// the two-page PDF delivery note in the postbox instead of the invoice.
 #include "AppError.h"
 #include "demo/DemoWorkspace.h"
 
@@ -13,14 +14,17 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const bool selectPdf = !args.isEmpty() && args[0] == u"--pdf";
+    if (selectPdf)
+        args.removeFirst();
     if (args.isEmpty() || args.size() > 2 || args[0].startsWith(u'-')) {
-        err << "usage: make-demo-workspace DIR [HOST-SCHEMA.sql]\n";
+        err << "usage: make-demo-workspace [--pdf] DIR [HOST-SCHEMA.sql]\n";
         return 2;
     }
     const QString schema = args.size() > 1 ? args[1] : QStringLiteral(BCE_SOURCE_DIR "/storage/host-schema.sql");
     try {
-        DemoWorkspace::write(args[0], schema);
+        DemoWorkspace::write(args[0], schema, selectPdf);
     } catch (const AppError &e) {
         err << "make-demo-workspace: " << e.message() << "\n";
         return 1;

@@ -14,7 +14,7 @@
 #include "RecognitionCommands.h"
 #include "demo/DemoWorkspace.h"
 #include "reader/BarcodeReaderComponent.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
         DemoWorkspace::write(dir.path(), QStringLiteral(BCE_SOURCE_DIR "/storage/host-schema.sql"));
         const QString grey = dir.path() + QStringLiteral("/pages/rechnung-2024-004711.tif");
         const QString g4 = dir.path() + QStringLiteral("/rechnung-g4.tif");
-        PageImage::saveTiff(g4, {PageImage::loadFirstPage(grey)}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(g4, {PageFile(grey).read(1).image}, PageFile::TiffEncoding::BilevelG4);
         QDir().mkpath(dir.path() + QStringLiteral("/stapel"));
         QStringList files;
         for (int i = 0; i < pages; ++i) {
@@ -121,13 +121,13 @@ int main(int argc, char *argv[])
 
         // Five "Detection"s, as the window runs them, on the first pages.
         std::vector<double> detection;
-        const QSize size = PageImage::pageSize(g4);
+        const QSize size = PageFile(g4).info(1).size;
         for (int i = 0; i < std::min(pages, 20); ++i) {
             QElapsedTimer timer;
             timer.start();
             for (const BatchArea &area : definitions.Areas) {
                 ReaderSession session(ReaderSession::ScanRect::Used);
-                RecogniseArea(session, area.Field, area.Field.BCArea, size, files[i], [](const QString &) {});
+                RecogniseArea(session, area.Field, area.Field.BCArea, size, files[i], 1, [](const QString &) {});
             }
             detection.push_back(timer.elapsed() / 1000.0);
         }

@@ -7,7 +7,7 @@
 // 1-bit G4 TIFF as office scanners deliver it.
 
 #include "reader/BarcodeRenderer.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QImage>
 #include <QList>
@@ -51,7 +51,7 @@ struct SixCodePage
             ++i;
         }
         file = dir.filePath("page.tif");
-        PageImage::saveTiff(file, {page}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::BilevelG4);
     }
 
     // One page for all benchmarks of a run.

@@ -2,11 +2,15 @@
 //   load + fit of an LZW grey and a G4 bilevel TIFF      target < 150 ms
 //   full repaint at 100 % with 32 highlight boxes         target < 16 ms
 //   peak memory of loading and showing one page           target < 3 x the 8-bit page
+//   first page of an A4 invoice PDF shown (300 dpi)       target < 300 ms
+//   page change in a 100-page PDF                          target < 150 ms
+//   opening a 100-page PDF (page count, first page size)   without reading every page
 //   repaint with a full point budget of freehand lines     target < 100 ms
 //     (ten lines of 100,000 points, at fit and at 100 %)
 // Run: build/bench/bench_imageview (the memory lines are printed first; each
 // is measured in a fresh child process so that nothing else inflates the peak).
 
+#include "PageFile.h"
 #include "imageview/ImageEnVect.h"
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,6 +34,8 @@ constexpr int PageH = 3508;
 
 QString g_lzwPath;
 QString g_g4Path;
+QString g_pdfPath;
+QString g_pdf100Path;
 
 // Text-like rows of black strokes on white, so both codecs have real work.
 QImage a4Page()
@@ -75,6 +82,61 @@ bool writePage(const QString &path, const QImage &page, bool g4)
     }
     TIFFClose(tif);
     return ok;
+}
+
+// An invoice as office software writes it: vector text, rules and a table,
+// on A4 pages.
+bool writeInvoicePdf(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&writer))
+        return false;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(38);
+    p.setFont(font);
+    for (int n = 0; n < pages; ++n) {
+        if (n > 0)
+            writer.newPage();
+        p.fillRect(QRect(150, 150, 900, 120), Qt::black);
+        for (int line = 0; line < 60; ++line) {
+            const int y = 400 + line * 50;
+            p.drawText(QPoint(180, y), QStringLiteral("Pos. %1  Artikel 10-%2  Beschreibung der Ware  %3,00 EUR")
+                                           .arg(line + 1)
+                                           .arg(4711 + line + n)
+                                           .arg(17 * (line + 1)));
+            p.drawLine(QPoint(170, y + 12), QPoint(2300, y + 12));
+        }
+    }
+    return p.end();
+}
+
+void BM_PageChange(benchmark::State &state)
+{
+    TImageEnVect view;
+    view.resize(1280, 900);
+    view.show();
+    view.loadFromFile(g_pdf100Path);
+    view.fit();
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    int page = 1;
+    for (auto _ : state) {
+        page = page % 100 + 1;
+        view.showPage(page);
+        view.viewport()->render(&target);
+    }
+}
+
+void BM_Open100PagePdf(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const PageFile file(g_pdf100Path);
+        benchmark::DoNotOptimize(file.pageCount());
+        benchmark::DoNotOptimize(file.info(1).size);
+    }
 }
 
 void BM_LoadFit(benchmark::State &state, const QString *path, bool paint)
@@ -197,8 +259,15 @@ int main(int argc, char **argv)
         }
     }
 
+    g_pdfPath = dir.filePath(QStringLiteral("a4-invoice.pdf"));
+    g_pdf100Path = dir.filePath(QStringLiteral("a4-invoice-100.pdf"));
+    if (!writeInvoicePdf(g_pdfPath, 1) || !writeInvoicePdf(g_pdf100Path, 100)) {
+        std::fprintf(stderr, "cannot write the PDF documents\n");
+        return 1;
+    }
+
     const double pageMb = double(PageW) * PageH / (1024.0 * 1024.0);
-    for (const QString &p : {g_lzwPath, g_g4Path}) {
+    for (const QString &p : {g_lzwPath, g_g4Path, g_pdfPath}) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-memory"), p});
         child.waitForFinished(60000);
@@ -211,6 +280,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("LoadFit/G4", BM_LoadFit, &g_g4Path, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadFitFirstPaint/LzwGrey", BM_LoadFit, &g_lzwPath, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadFitFirstPaint/G4", BM_LoadFit, &g_g4Path, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadFitFirstPaint/Pdf", BM_LoadFit, &g_pdfPath, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PageChange/Pdf100", BM_PageChange)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Open/Pdf100", BM_Open100PagePdf)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Repaint100With32Highlights", BM_Repaint100With32Highlights)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RepaintFreehandBudget/Fit", BM_RepaintFreehandBudget)->Arg(0)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RepaintFreehandBudget/100", BM_RepaintFreehandBudget)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,7 @@
 #include "reader/BarcodeEngine.h"
 #include "reader/BarcodeReaderClient.h"
 #include "reader/BarcodeRenderer.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -56,7 +56,7 @@ void AreaLibraryDirect(benchmark::State &state)
     SixCodePage &w = SixCodePage::instance();
     const QRect area = w.boxes[1].adjusted(-60, -60, 60, 60);
     for (auto _ : state) {
-        const QImage page = PageImage::loadFirstPage(w.file);
+        const QImage page = PageFile(w.file).read(1).image;
         const auto r = zxingDirect(page.copy(area));
         benchmark::DoNotOptimize(r);
     }
@@ -81,7 +81,7 @@ void PageLibraryDirect(benchmark::State &state)
     SixCodePage &w = SixCodePage::instance();
     size_t found = 0;
     for (auto _ : state) {
-        const QImage page = PageImage::loadFirstPage(w.file);
+        const QImage page = PageFile(w.file).read(1).image;
         found = zxingDirect(page).size();
     }
     state.counters["found"] = double(found);

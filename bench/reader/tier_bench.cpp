@@ -13,7 +13,7 @@
 #include "U_misc.h"
 #include "reader/BarcodeEngine.h"
 #include "reader/IsolatedCall.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 #include "reader/RenderedPageSet.h"
 
 #include <QCoreApplication>
@@ -122,7 +122,7 @@ QList<Found> zxingRead(const QString &file, double *ms)
     const auto bytes = runIsolated([&] {
         QElapsedTimer timer;
         timer.start();
-        const QImage img = PageImage::loadFirstPage(file);
+        const QImage img = PageFile(file).read(1).image;
         ZXing::DecodeHints hints;
         hints.setTryHarder(true).setTryRotate(true).setTryDownscale(false).setReturnCodabarStartEnd(false);
         hints.setFormats(ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::ITF

@@ -34,7 +34,7 @@ void DetectionThroughComponent(benchmark::State &state)
     int lines = 0;
     for (auto _ : state) {
         ReaderSession session(ReaderSession::ScanRect::Used);
-        RecogniseArea(session, field, areaText(w), w.page.size(), w.file,
+        RecogniseArea(session, field, areaText(w), w.page.size(), w.file, 1,
                       [&](const QString &text) { lines = int(text.count(QStringLiteral("\r\n"))); });
     }
     if (lines != 1)
@@ -73,7 +73,7 @@ void WholePageThroughComponent(benchmark::State &state)
         found = 0;
         ReaderSession session(ReaderSession::ScanRect::None);
         RecognisePage(
-            session, w.file, [](const QString &) {}, [&](const FoundBarcode &) { ++found; });
+            session, w.file, 1, [](const QString &) {}, [&](const FoundBarcode &) { ++found; });
     }
     state.counters["found"] = found;
     state.counters["codes"] = double(SixCodePage::codes().size());

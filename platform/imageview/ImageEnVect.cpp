@@ -2,7 +2,7 @@
 
 #include "AnnotationObjects.h"
 #include "AppError.h"
-#include "PageImageLoader.h"
+#include "PageFile.h"
 #include "PageScaler.h"
 #include "QuarterTurn.h"
 #include "WangAnnotations.h"
@@ -48,6 +48,8 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
     return std::hypot(p.x() - q.x(), p.y() - q.y());
 }
 
+constexpr unsigned WangAnnotationTag = 32932;
+
 } // namespace
 
 struct TImageEnVect::Drag
@@ -83,24 +85,57 @@ TImageEnVect::~TImageEnVect()
 
 // --- the image ---------------------------------------------------------------
 
-void TImageEnVect::loadFromFile(const QString &path)
+void TImageEnVect::loadFromFile(const QString &path, int page)
 {
     if (path.isEmpty())
         return;
-    replaceImage(PageImageLoader::load(path));
+    auto file = std::make_unique<PageFile>(path);
+    QImage image = file->read(page, PageFile::Pixels::AsStored).image;
+    replaceImage(std::move(image));
+    m_pageCount = file->pageCount();
+    m_pageNumber = page;
+    m_file = std::move(file);
+}
+
+void TImageEnVect::showPage(int page)
+{
+    if (!m_file || page == m_pageNumber)
+        return;
+    QImage image = m_file->read(page, PageFile::Pixels::AsStored).image;
+    m_pageNumber = page;
+    adoptPage(std::move(image));
+}
+
+void TImageEnVect::adoptPage(QImage image)
+{
+    delete m_drag;
+    m_drag = nullptr;
+    if (m_rotation != 0)
+        image = image.transformed(QTransform().rotate(-double(m_rotation)));
+    m_image = std::move(image);
+    m_scaled = QImage();
+    m_scaledZoom = 0;
+    if (m_fitted)
+        fit();
+    else
+        updateScrollBars();
+    viewport()->update();
 }
 
 void TImageEnVect::setImage(const QImage &image)
 {
-    if (image.width() > MaxImageSide || image.height() > MaxImageSide)
+    if (image.width() > PageFile::MaxSide || image.height() > PageFile::MaxSide)
         throw AppError(QStringLiteral("Das Bild ist mit %1 x %2 Pixeln zu groß (höchstens %3 x %3).")
                            .arg(image.width())
                            .arg(image.height())
-                           .arg(MaxImageSide));
+                           .arg(PageFile::MaxSide));
     QImage copy = image;
     if (copy.format() != QImage::Format_Grayscale8 && copy.format() != QImage::Format_RGB32)
         copy.convertTo(copy.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     replaceImage(std::move(copy));
+    m_file.reset();
+    m_pageCount = hasImage() ? 1 : 0;
+    m_pageNumber = m_pageCount;
 }
 
 void TImageEnVect::replaceImage(QImage image)
@@ -117,6 +152,7 @@ void TImageEnVect::replaceImage(QImage image)
     m_selected.clear();
     m_rotation = 0;
     m_zoom = 100.0;
+    m_fitted = false;
     updateScrollBars();
     viewport()->update();
 }
@@ -162,6 +198,7 @@ void TImageEnVect::setZoom(double percent)
     const double z = qBound(MinZoom, percent, MaxZoom);
     if (z == m_zoom)
         return;
+    m_fitted = false;
     // Keep the image point under the middle of the view where it is.
     const QPointF centre(viewport()->width() / 2.0, viewport()->height() / 2.0);
     const QPointF anchor = viewToImage(centre);
@@ -182,6 +219,7 @@ void TImageEnVect::fit()
     if (z <= 0)
         return;
     m_zoom = qBound(MinZoom, z, MaxZoom);
+    m_fitted = true;
     updateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -346,6 +384,15 @@ TAreaRect TImageEnVect::objectRect(int hobj) const
     return QuarterTurn::toAreaRect(object(hobj).rect);
 }
 
+void TImageEnVect::setObjectRect(int hobj, const TAreaRect &rect)
+{
+    const auto it = m_objects.find(hobj);
+    if (it == m_objects.end())
+        throw AppError(QStringLiteral("Das Bildobjekt %1 gibt es nicht.").arg(hobj));
+    it->rect = QuarterTurn::toQRect(rect);
+    viewport()->update();
+}
+
 QList<int> TImageEnVect::objectHandles() const
 {
     return m_objects.keys();
@@ -416,15 +463,22 @@ QList<int> TImageEnVect::selectedObjects() const
 
 // --- annotations ------------------------------------------------------------------
 
-AnnotationImportResult TImageEnVect::copyAnnotationsFrom(const QString &path)
+AnnotationImportResult TImageEnVect::copyAnnotationsFrom(const QString &path, int page)
 {
     AnnotationImportResult result;
-    if (path.isEmpty() || !PageImageLoader::isTiffPath(path))
+    if (path.isEmpty())
         return result;
     QByteArray bytes;
     double yDpi = 0;
     try {
-        bytes = PageImageLoader::readAnnotationTag(path, &yDpi);
+        // The open document when it is the one asked for: no second parse.
+        std::unique_ptr<PageFile> other;
+        const PageFile *file = m_file && m_file->path() == path ? m_file.get() : (other = std::make_unique<PageFile>(path)).get();
+        if (file->kind() != PageFile::Kind::Tiff)
+            return result;
+        bytes = file->tiffTag(page, WangAnnotationTag);
+        if (!bytes.isEmpty())
+            yDpi = file->info(page).dpiY;
     } catch (const AppError &e) {
         result.error = e.message();
         return result;

@@ -14,9 +14,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include <set>
 
+class PageFile;
 class QPainter;
 
 // How the left mouse button acts on the image.
@@ -57,25 +59,33 @@ public:
     // scroll bars' int range.
     static constexpr double MinZoom = 1.0;
     static constexpr double MaxZoom = 6400.0;
-    // Largest image side accepted; a larger header is refused before any
-    // pixel memory is taken.
-    static constexpr int MaxImageSide = 30000;
 
     explicit TImageEnVect(QWidget *parent = nullptr);
     ~TImageEnVect() override;
 
     // --- the image -------------------------------------------------------
-    // Loads a page; the format follows the file name's extension (TIFF through
-    // libtiff: bilevel G3/G4, LZW, JPEG, grey, colour, multi-page -> first
-    // page; everything else through Qt's readers). An empty path does
-    // nothing. On success every object is removed, the rotation is reset to 0
-    // and the zoom to 100. On failure (missing, truncated or corrupt file,
-    // image above the pixel limit) raises AppError and keeps what was shown.
-    void loadFromFile(const QString &path);
+    // Loads one page (from 1) of a document file through the page-file unit:
+    // the kind follows the content (TIFF, PDF, what Qt reads). An empty path
+    // does nothing. On success every object is removed, the rotation is
+    // reset to 0 and the zoom to 100, and the file stays open for showPage.
+    // On failure (missing, empty, truncated, damaged or protected file, no
+    // such page, a page above the pixel limit) raises AppError and keeps
+    // what was shown.
+    void loadFromFile(const QString &path, int page = 1);
     // Shows an image that is already in memory (demo pages, tests); same
-    // effect on objects, rotation and zoom as loadFromFile.
+    // effect on objects, rotation and zoom as loadFromFile; one page.
     void setImage(const QImage &image);
     bool hasImage() const;
+    // Pages of the loaded document (1 for an image set directly, 0 without
+    // any) and the one shown, from 1.
+    int pageCount() const { return m_pageCount; }
+    int pageNumber() const { return m_pageNumber; }
+    // Shows another page of the loaded document in the current rotation.
+    // Objects, their selection and the zoom stay as they are, except that a
+    // fitted page is fitted again; placing the objects on the new page is the
+    // caller's business (setObjectRect). Raises AppError and keeps the page
+    // shown when the page cannot be read.
+    void showPage(int page);
     // The bitmap as shown now, i.e. after rotation.
     int bitmapWidth() const;
     int bitmapHeight() const;
@@ -90,6 +100,8 @@ public:
     // Fits the whole image into the view (a small image is enlarged) with the
     // scroll bars hidden. Does nothing without an image.
     void fit();
+    // True from fit() until the zoom is set otherwise.
+    bool fitted() const { return m_fitted; }
     bool horizontalScrollBarShown() const;
     bool verticalScrollBarShown() const;
     // Pure helper shared with the window's zoom buttons: the zoom that fit()
@@ -131,6 +143,9 @@ public:
     const VectorObject &object(int hobj) const;
     // Left, top, width, height in image pixels of the shown bitmap.
     TAreaRect objectRect(int hobj) const;
+    // Places a box-like object anew (shown bitmap's pixels). Raises AppError
+    // for an unknown handle.
+    void setObjectRect(int hobj, const TAreaRect &rect);
     int objectCount() const { return m_objects.size(); }
     // All handles in ascending order.
     QList<int> objectHandles() const;
@@ -166,10 +181,10 @@ public:
     static QCursor crosshairCursor();
 
     // --- TIFF imaging annotations ---------------------------------------------
-    // Copies the imaging annotations (tag 32932) of the first page of a TIFF
-    // file into the view as objects, turned to the current rotation. A file
+    // Copies the imaging annotations (tag 32932) of one page of a TIFF file
+    // into the view as objects, turned to the current rotation. A file
     // without annotations, or not a TIFF, adds nothing and is no error.
-    AnnotationImportResult copyAnnotationsFrom(const QString &path);
+    AnnotationImportResult copyAnnotationsFrom(const QString &path, int page = 1);
     // The points of all lines of one page taken from its annotations; lines
     // beyond it are dropped, named on standard error.
     static constexpr qsizetype MaxAnnotationPointsPerPage = 1'000'000;
@@ -197,6 +212,7 @@ protected:
 private:
     struct Drag;
     void replaceImage(QImage image);
+    void adoptPage(QImage image);
     int insertObject(VectorObject o);
     void updateScrollBars();
     void updateCursor();
@@ -222,7 +238,11 @@ private:
     QImage m_scaled;         // the page at the current zoom while below 100 %
     double m_scaledZoom = 0;
     double m_zoom = 100.0;
+    bool m_fitted = false;
     int m_rotation = 0;
+    std::unique_ptr<PageFile> m_file; // the loaded document, for its other pages
+    int m_pageCount = 0;
+    int m_pageNumber = 0;
     QMap<int, VectorObject> m_objects;
     QList<int> m_order;      // drawing order: the order of adding
     // A new object takes the smallest handle not in use; these two keep that

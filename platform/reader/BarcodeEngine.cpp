@@ -5,7 +5,7 @@
 #include "Code25IndustrialDecoder.h"
 #include "ImageFilters.h"
 #include "IsolatedCall.h"
-#include "PageImage.h"
+#include "PageFile.h"
 #include "PageResolution.h"
 #include "PatchCodeDecoder.h"
 #include "ScanLineReader.h"
@@ -839,22 +839,27 @@ QList<BarcodeResult> BarcodeEngine::scan(const QImage &image, QPoint origin, con
 }
 
 QList<BarcodeResult> BarcodeEngine::scanFile(const QString &path, const std::optional<QRect> &rect,
-                                             const ReaderSettings &settings)
+                                             const ReaderSettings &settings, int page)
 {
+    // Opening checks the file and the page even when the area is empty.
+    const PageFile file(path);
     if (rect && (rect->width() <= 0 || rect->height() <= 0)) {
-        PageImage::pageSize(path); // a missing file is still an error
+        file.info(page);
         return {};
     }
-    QSize pageSize;
-    const QImage part = PageImage::loadFirstPage(path, rect ? *rect : QRect(), &pageSize);
-    if (part.isNull())
+    const PageFile::Page part = file.read(page, PageFile::Pixels::Grey, rect ? *rect : QRect());
+    if (part.image.isNull())
         return {};
+    const QSize pageSize = part.size;
+    // TIFF and PDF pages carry their resolution per page; Qt's readers give
+    // one whether or not the file states it, so those headers are read here.
+    const double stated = file.kind() == PageFile::Kind::Image ? PageResolution::statedDpi(path) : part.dpiX;
     PageFrame frame;
-    frame.dpi = PageResolution::effectiveDpi(PageResolution::statedDpi(path), pageSize);
+    frame.dpi = PageResolution::effectiveDpi(stated, pageSize);
     frame.wholePage = !rect;
     const QRect pageRect(QPoint(0, 0), pageSize);
     if (!rect || !(settings.BarcodeTypes & Patch))
-        return scan(part, QPoint(0, 0) + (rect ? rect->intersected(pageRect).topLeft() : QPoint(0, 0)), settings, frame);
+        return scan(part.image, QPoint(0, 0) + (rect ? rect->intersected(pageRect).topLeft() : QPoint(0, 0)), settings, frame);
 
     // A patch code's white margin lies on the page, not within the area: read
     // patch codes on the area and half an inch around it, and keep those whose
@@ -862,12 +867,12 @@ QList<BarcodeResult> BarcodeEngine::scanFile(const QString &path, const std::opt
     const QRect inner = rect->intersected(pageRect);
     ReaderSettings others = settings;
     others.BarcodeTypes &= ~Patch;
-    QList<BarcodeResult> results = others.BarcodeTypes ? scan(part, inner.topLeft(), others, frame) : QList<BarcodeResult>{};
+    QList<BarcodeResult> results = others.BarcodeTypes ? scan(part.image, inner.topLeft(), others, frame) : QList<BarcodeResult>{};
     const int margin = frame.dpi / 2;
     const QRect outer = inner.adjusted(-margin, -margin, margin, margin).intersected(pageRect);
     ReaderSettings patchOnly = settings;
     patchOnly.BarcodeTypes = Patch;
-    for (const BarcodeResult &r : scan(PageImage::loadFirstPage(path, outer, nullptr), outer.topLeft(), patchOnly, frame))
+    for (const BarcodeResult &r : scan(file.read(page, PageFile::Pixels::Grey, outer).image, outer.topLeft(), patchOnly, frame))
         if (inner.contains(r.Position.center()))
             results.push_back(r);
     std::stable_sort(results.begin(), results.end(), [](const BarcodeResult &a, const BarcodeResult &b) {

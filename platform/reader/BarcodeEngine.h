@@ -32,11 +32,11 @@ public:
     static QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettings &settings,
                                      const PageFrame &frame = {});
 
-    // Scans the first page of a file within rect (page pixels; no rect is the
-    // whole page, an empty rect or one outside the page finds nothing).
-    // Raises AppError when the file cannot be read.
+    // Scans one page (from 1) of a file within rect (page pixels; no rect is
+    // the whole page, an empty rect or one outside the page finds nothing).
+    // Raises AppError when the file or the page cannot be read.
     static QList<BarcodeResult> scanFile(const QString &path, const std::optional<QRect> &rect,
-                                         const ReaderSettings &settings);
+                                         const ReaderSettings &settings, int page = 1);
 
     // The settings' judgement of decoded candidates (corners in page pixels of
     // grey's frame, grey being the image they were read from): exposed so

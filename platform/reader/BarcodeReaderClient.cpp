@@ -29,7 +29,7 @@ QString BarcodeReaderClient::helperPath()
 }
 
 QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::optional<QRect> &rect,
-                                               const ReaderSettings &settings) const
+                                               const ReaderSettings &settings, int page) const
 {
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -47,7 +47,7 @@ QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::o
     if (!helper.waitForStarted(10000))
         throw AppError(QStringLiteral("Der Barcode-Leser (%1) kann nicht gestartet werden.").arg(helperPath()));
 
-    helper.write(ReaderProtocol::encodeRequest({QFileInfo(file).absoluteFilePath(), rect, settings}));
+    helper.write(ReaderProtocol::encodeRequest({QFileInfo(file).absoluteFilePath(), page, rect, settings}));
     helper.closeWriteChannel();
     if (!helper.waitForFinished(m_timeoutMs)) {
         helper.kill();

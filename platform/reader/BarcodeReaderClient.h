@@ -17,12 +17,12 @@ public:
     // For tests: makes the next helper processes crash or hang.
     enum class TestFault { None, Crash, Hang };
 
-    // The barcodes of the first page of file within rect (page pixels; no
+    // The barcodes of one page (from 1) of file within rect (page pixels; no
     // rect: the whole page). Raises AppError with a German text when the file
-    // cannot be read, the helper cannot be started, ends unexpectedly or does
-    // not answer in time.
-    QList<BarcodeResult> scan(const QString &file, const std::optional<QRect> &rect,
-                              const ReaderSettings &settings) const;
+    // or the page cannot be read, the helper cannot be started, ends
+    // unexpectedly or does not answer in time.
+    QList<BarcodeResult> scan(const QString &file, const std::optional<QRect> &rect, const ReaderSettings &settings,
+                              int page = 1) const;
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }

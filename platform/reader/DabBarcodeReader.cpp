@@ -25,7 +25,9 @@ DabBarcodeReader::DabBarcodeReader(BarcodeReaderClient client) : m_client(client
 QVariant DabBarcodeReader::invoke(const QString &member, AutomationArgs &args)
 {
     if (member == u"loadSettingsFrom") {
-        m_settings = objectArg<DabBarcodeReaderSettings>(args, DabBarcodeReaderSettings::ProgId)->settings();
+        const auto settings = objectArg<DabBarcodeReaderSettings>(args, DabBarcodeReaderSettings::ProgId);
+        m_settings = settings->settings();
+        m_pageNumber = settings->pageNumber();
         return {};
     }
     if (member == u"setScanRect") {
@@ -35,7 +37,7 @@ QVariant DabBarcodeReader::invoke(const QString &member, AutomationArgs &args)
     if (member == u"scanBarcodes") {
         requireArgCount(args, 1);
         const QString path = stringArg(args, 0);
-        return objectToVariant(std::make_shared<DabBarcodeList>(m_client.scan(path, m_scanRect, m_settings)));
+        return objectToVariant(std::make_shared<DabBarcodeList>(m_client.scan(path, m_scanRect, m_settings, m_pageNumber)));
     }
     unknownMember();
 }

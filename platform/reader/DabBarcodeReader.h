@@ -9,7 +9,7 @@
 
 // The reader DabMain.createBarcodeReader hands out: takes its settings and
 // its scan rectangle over from the objects passed to it (copies, so that
-// later puts on them do not reach it) and scans a file's first page.
+// later puts on them do not reach it) and scans the page its settings name.
 class DabBarcodeReader : public AutomationObject
 {
 public:
@@ -23,5 +23,6 @@ protected:
 private:
     BarcodeReaderClient m_client;
     ReaderSettings m_settings;
+    std::int32_t m_pageNumber = 1;
     std::optional<QRect> m_scanRect;
 };

@@ -37,6 +37,8 @@ QVariant DabBarcodeReaderSettings::invoke(const QString &, AutomationArgs &)
 
 QVariant DabBarcodeReaderSettings::readProperty(const QString &name)
 {
+    if (name == PageNumberName)
+        return m_pageNumber;
     switch (kindOf(name)) {
     case Kind::Int:
         return m_settings.get(name).toInt();
@@ -52,6 +54,16 @@ QVariant DabBarcodeReaderSettings::readProperty(const QString &name)
 
 void DabBarcodeReaderSettings::writeProperty(const QString &name, const QVariant &value)
 {
+    if (name == PageNumberName) {
+        const auto v = automation::variantToInt32(value);
+        if (!v)
+            typeMismatch();
+        // Clamping would scan another page than the one asked for.
+        if (*v < 1)
+            throw AppError(QStringLiteral("Die Seitennummer %1 ist ungültig; die erste Seite ist 1.").arg(*v));
+        m_pageNumber = *v;
+        return;
+    }
     switch (kindOf(name)) {
     case Kind::Int: {
         const auto v = automation::variantToInt32(value);

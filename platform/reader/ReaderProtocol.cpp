@@ -30,6 +30,7 @@ QByteArray encodeRequest(const Request &request)
 {
     QJsonObject o;
     o.insert(QStringLiteral("file"), request.file);
+    o.insert(QStringLiteral("page"), request.page);
     if (request.rect) {
         const QRect &r = *request.rect;
         o.insert(QStringLiteral("rect"), QJsonArray{r.left(), r.top(), r.width(), r.height()});
@@ -48,6 +49,9 @@ Request decodeRequest(const QByteArray &json)
     if (!o.value(QStringLiteral("file")).isString())
         throw AppError(QStringLiteral("Ungültige Anfrage an den Barcode-Leser."));
     r.file = o.value(QStringLiteral("file")).toString();
+    const QJsonValue page = o.value(QStringLiteral("page"));
+    if (!page.isUndefined() && !toInt(page, r.page))
+        throw AppError(QStringLiteral("Ungültige Anfrage an den Barcode-Leser."));
     const QJsonValue rect = o.value(QStringLiteral("rect"));
     if (!rect.isUndefined()) {
         const QJsonArray a = rect.toArray();

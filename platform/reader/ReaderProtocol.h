@@ -16,6 +16,7 @@ namespace ReaderProtocol {
 struct Request
 {
     QString file;
+    int page = 1;
     std::optional<QRect> rect;
     ReaderSettings settings;
 };

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "BarcodeRenderer.h"
-#include "PageImage.h"
+#include "PageFile.h"
 #include "U_misc.h"
 
 #include <QBuffer>
@@ -347,7 +347,7 @@ QString write(const Page &page, const QString &folder, const QString &baseName)
     const QString base = QDir(folder).filePath(baseName);
     if (page.damage == Damage::BilevelG4) {
         const QString path = base + QStringLiteral(".tif");
-        PageImage::saveTiff(path, {page.image}, PageImage::TiffEncoding::BilevelG4, page.dpi);
+        PageFile::saveTiff(path, {page.image}, PageFile::TiffEncoding::BilevelG4, page.dpi);
         return path;
     }
     if (!page.jpeg.isEmpty()) {

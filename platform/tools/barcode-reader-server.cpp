@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     QByteArray answer;
     try {
         const ReaderProtocol::Request request = ReaderProtocol::decodeRequest(in.readAll());
-        answer = ReaderProtocol::encodeResults(BarcodeEngine::scanFile(request.file, request.rect, request.settings));
+        answer = ReaderProtocol::encodeResults(BarcodeEngine::scanFile(request.file, request.rect, request.settings, request.page));
     } catch (const AppError &e) {
         answer = ReaderProtocol::encodeError(e.message());
     } catch (const std::exception &e) {

@@ -1,15 +1,19 @@
-// barcode-scan [--area x1,y1,x2,y2] [--set NAME=VALUE]... FILE...
-// Scans each file with the reader the tool uses and prints one line per
-// barcode: file, type name, data, the area text of its position and its
-// left,top,width,height, tab-separated. Exit code 2 when a file could not be
-// scanned, 1 for a wrong command line, 0 otherwise (also with no barcode).
+// barcode-scan [--pages all|N|N-M] [--area x1,y1,x2,y2] [--set NAME=VALUE]... FILE...
+// Scans pages of each file with the reader the tool uses and prints one line
+// per barcode: file, type name, data, the area text of its position, its
+// left,top,width,height and the page (from 1), tab-separated; the page comes
+// last so that readers of the first five fields keep working. Exit code 2
+// when a file or page could not be scanned (a page the file does not have
+// included), 1 for a wrong command line, 0 otherwise (also with no barcode).
 
 #include "AppError.h"
 #include "AreaGeometry.h"
 #include "BceVersion.h"
 #include "reader/BarcodeReaderClient.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 #include "U_misc.h"
+
+#include "StrictInt.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -36,8 +40,28 @@ QString escaped(const QString &data)
     return out;
 }
 
+// The pages asked for: first to last (last 0: to the file's end).
+struct PageRange
+{
+    int first = 1;
+    int last = 1;
+};
+
+PageRange parsePages(const QString &value)
+{
+    if (value == QLatin1String("all"))
+        return {1, 0};
+    const qsizetype dash = value.indexOf(QLatin1Char('-'));
+    const auto first = parseStrictInt32(dash < 0 ? value : value.left(dash));
+    const auto last = dash < 0 ? first : parseStrictInt32(value.mid(dash + 1));
+    if (!first || !last || *first < 1 || *last < *first)
+        throw AppError(QStringLiteral("--pages expects all, N or N-M (from 1), not \"%1\".").arg(value));
+    return {*first, *last};
+}
+
 const char *const Usage =
-    "usage: barcode-scan [--area x1,y1,x2,y2] [--set NAME=VALUE]... FILE...\n"
+    "usage: barcode-scan [--pages all|N|N-M] [--area x1,y1,x2,y2] [--set NAME=VALUE]... FILE...\n"
+    "  --pages    which pages of each file to scan (default 1)\n"
     "  --area     scan only this area (thousandths of the page width and height)\n"
     "  --set      one reader setting, e.g. --set BarcodeTypes=2 --set ShowCheckDigit=false\n"
     "  --help     show this text\n"
@@ -58,6 +82,7 @@ int main(int argc, char **argv)
     settings.BarcodeTypes = 1919;
     settings.Directions = 15;
     QString area;
+    PageRange pages;
     QStringList files;
     const QStringList args = app.arguments().mid(1);
     try {
@@ -80,11 +105,13 @@ int main(int argc, char **argv)
                 options = false; // what follows are files, also when they start with "--"
                 continue;
             }
-            if (a == QLatin1String("--area") || a == QLatin1String("--set")) {
+            if (a == QLatin1String("--area") || a == QLatin1String("--set") || a == QLatin1String("--pages")) {
                 if (i + 1 >= args.size())
                     throw AppError(QStringLiteral("%1 needs a value.").arg(a));
                 const QString value = args[++i];
-                if (a == QLatin1String("--area")) {
+                if (a == QLatin1String("--pages")) {
+                    pages = parsePages(value);
+                } else if (a == QLatin1String("--area")) {
                     AreaTextToRect(value, 1000, 1000); // refuses a malformed text before any scan
                     area = value;
                 } else {
@@ -107,25 +134,41 @@ int main(int argc, char **argv)
     int exitCode = 0;
     const BarcodeReaderClient reader;
     for (const QString &file : files) {
-        try {
-            const QSize page = PageImage::pageSize(file);
-            std::optional<QRect> rect;
-            if (!area.isEmpty()) {
-                const TAreaRect r = AreaTextToRect(area, page.width(), page.height());
-                rect = QRect(r.Left, r.Top, r.Width, r.Height);
-            }
-            for (const BarcodeResult &b : reader.scan(file, rect, settings)) {
-                const QRect &p = b.Position;
-                out << file << '\t' << BarcodeTypeName(b.BarcodeType) << '\t' << escaped(b.Data) << '\t'
-                    << RectToAreaText(p.left(), p.top(), p.width(), p.height(), page.width(), page.height()) << '\t'
-                    << p.left() << ',' << p.top() << ',' << p.width() << ',' << p.height() << '\n';
-            }
-            out.flush();
-        } catch (const AppError &e) {
+        const auto fail = [&](const AppError &e) {
             out.flush();
             err << "barcode-scan: " << file << ": " << e.message() << "\n";
             err.flush();
             exitCode = 2;
+        };
+        try {
+            const PageFile document(file);
+            const int last = pages.last == 0 ? document.pageCount() : pages.last;
+            for (int page = pages.first; page <= last; ++page) {
+                try {
+                    // Raises for a page the file does not have.
+                    const QSize size = document.info(page).size;
+                    std::optional<QRect> rect;
+                    if (!area.isEmpty()) {
+                        const TAreaRect r = AreaTextToRect(area, size.width(), size.height());
+                        rect = QRect(r.Left, r.Top, r.Width, r.Height);
+                    }
+                    for (const BarcodeResult &b : reader.scan(file, rect, settings, page)) {
+                        const QRect &p = b.Position;
+                        out << file << '\t' << BarcodeTypeName(b.BarcodeType) << '\t' << escaped(b.Data) << '\t'
+                            << RectToAreaText(p.left(), p.top(), p.width(), p.height(), size.width(), size.height())
+                            << '\t' << p.left() << ',' << p.top() << ',' << p.width() << ',' << p.height() << '\t'
+                            << page << '\n';
+                    }
+                    out.flush();
+                } catch (const AppError &e) {
+                    fail(e);
+                    // The pages after a missing one are missing too.
+                    if (page > document.pageCount())
+                        break;
+                }
+            }
+        } catch (const AppError &e) {
+            fail(e);
         }
     }
     return exitCode;

@@ -13,7 +13,7 @@
 #include "reader/BarcodeReaderComponent.h"
 #include "reader/BarcodeRenderer.h"
 #include "reader/DabMain.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 #include "umain.h"
 
 #include <QGuiApplication>
@@ -59,7 +59,7 @@ struct TestPage
         place(QStringLiteral("AREA-3"), 2, {300, 1000});
         place(QStringLiteral("4006381333931"), 64, {1400, 2500});
         file = dir.filePath(QStringLiteral("page.tif"));
-        PageImage::saveTiff(file, {page}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::BilevelG4);
     }
 };
 
@@ -455,4 +455,28 @@ TEST_F(RecognitionWindowTest, PageWithoutBarcodesLeavesTheViewAsItWas)
     EXPECT_EQ(view().mouseMode(), MouseMode::DrawBox);
     EXPECT_EQ(resultText(), "Kein Barcode gefunden");
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// Both commands read the page shown, not the file's first page.
+TEST_F(RecognitionWindowTest, CommandsReadThePageShown)
+{
+    QImage second = BarcodeRenderer::blankPage();
+    const QRect box = BarcodeRenderer::place(second, BarcodeRenderer::render(2, QStringLiteral("SEITE-2")), {300, 400});
+    const QString file = page->dir.filePath(QStringLiteral("two.tif"));
+    PageFile::saveTiff(file, {BarcodeRenderer::blankPage(), second}, PageFile::TiffEncoding::BilevelG4);
+    window->ImageEnVect1->loadFromFile(file);
+    window->LB_NameDatei->setText(file);
+    window->UpdatePageControls();
+    AreaListItem *area = addArea(box.adjusted(-40, -40, 40, 40), 2);
+    clickEntry(area);
+
+    detection();
+    EXPECT_EQ(resultText(), "Kein Barcode gefunden") << "page 1 has no code";
+    QTest::mouseClick(window->SB_NaechsteSeite, Qt::LeftButton);
+    ASSERT_EQ(view().pageNumber(), 2);
+    detection();
+    EXPECT_TRUE(resultText().startsWith(QStringLiteral("SEITE-2 ("))) << resultText().toStdString();
+    detectAll();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+    EXPECT_GT(view().objectCount(), 1) << "the area and the mark of the code";
 }

@@ -6,7 +6,7 @@
 #include "demo/DemoWorkspace.h"
 #include "demo/HostDatabaseFile.h"
 #include "reader/BarcodeRenderer.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,22 +87,22 @@ void InvoiceBatchFolder::write(const QString &dirPath)
     }
     HostDatabaseFile::execute(database(dirPath), widen);
 
-    PageImage::saveTiff(pages + QStringLiteral("01-original.tif"), {page});
-    PageImage::saveTiff(pages + QStringLiteral("02-verschoben.tif"),
+    PageFile::saveTiff(pages + QStringLiteral("01-original.tif"), {page});
+    PageFile::saveTiff(pages + QStringLiteral("02-verschoben.tif"),
                         {onPaper(page, QTransform::fromTranslate(Shift.x(), Shift.y()))});
-    PageImage::saveTiff(pages + QStringLiteral("03-200dpi.tif"),
+    PageFile::saveTiff(pages + QStringLiteral("03-200dpi.tif"),
                         {page.scaled(page.width() * 2 / 3, page.height() * 2 / 3, Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation)},
-                        PageImage::TiffEncoding::Grey, 200);
+                        PageFile::TiffEncoding::Grey, 200);
     save(page, pages + QStringLiteral("04-scan.JPG"), "JPEG", 70);
     QTransform tilt;
     tilt.translate(page.width() / 2.0, page.height() / 2.0).rotate(2.0).translate(-page.width() / 2.0,
                                                                                   -page.height() / 2.0);
-    PageImage::saveTiff(pages + QStringLiteral("05-schief.tif"), {onPaper(page, tilt)});
+    PageFile::saveTiff(pages + QStringLiteral("05-schief.tif"), {onPaper(page, tilt)});
 
     QImage withoutArchive = page;
     whiteOut(withoutArchive, invoice.Codes[4].Box);
-    PageImage::saveTiff(pages + QStringLiteral("06-ohne-archivnr.tif"), {withoutArchive});
+    PageFile::saveTiff(pages + QStringLiteral("06-ohne-archivnr.tif"), {withoutArchive});
 
     QImage shortNumber = page;
     whiteOut(shortNumber, invoice.Codes[0].Box);
@@ -111,7 +111,7 @@ void InvoiceBatchFolder::write(const QString &dirPath)
     o.barHeight = 110;
     BarcodeRenderer::place(shortNumber, BarcodeRenderer::render(2, QStringLiteral("RE-2024-04711"), o),
                            invoice.Codes[0].Box.topLeft());
-    PageImage::saveTiff(pages + QStringLiteral("07-kurze-nummer.tif"), {shortNumber});
+    PageFile::saveTiff(pages + QStringLiteral("07-kurze-nummer.tif"), {shortNumber});
 
     QFile whole(pages + QStringLiteral("01-original.tif"));
     if (!whole.open(QIODevice::ReadOnly))
@@ -121,7 +121,7 @@ void InvoiceBatchFolder::write(const QString &dirPath)
     if (!damaged.open(QIODevice::WriteOnly) || damaged.write(bytes.left(bytes.size() / 3)) != bytes.size() / 3)
         throw AppError(QStringLiteral("08-beschaedigt.tif kann nicht geschrieben werden"));
 
-    PageImage::saveTiff(pages + QStringLiteral("fax/09-fax.tif"), {page}, PageImage::TiffEncoding::BilevelG4);
+    PageFile::saveTiff(pages + QStringLiteral("fax/09-fax.tif"), {page}, PageFile::TiffEncoding::BilevelG4);
 
     QImage pale = page;
     for (int y = 0; y < pale.height(); ++y) {

@@ -117,7 +117,7 @@ Expected expectedFor(const QString &file, int area)
         return {BatchStatus::Rejected, QStringLiteral("RE-2024-04711"),
                 QStringLiteral("Länge 13 nicht in 14..14; passt nicht zum Muster \"RE-####-######\"")};
     if (file == u"08-beschaedigt.tif")
-        return {BatchStatus::Error, {}, QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.")};
+        return {BatchStatus::Error, {}, QStringLiteral("Die Bilddatei \"%1\" ist beschädigt oder unvollständig (")};
     return {BatchStatus::Read, Values[area - 1], {}};
 }
 
@@ -139,7 +139,12 @@ TEST_F(BatchFolder, EveryPageAndAreaGivesTheExpectedRowInFileOrder)
             EXPECT_EQ(row.IndexFields, BoundFields[area - 1]);
             EXPECT_EQ(row.Status, e.Status);
             EXPECT_EQ(row.Value, e.Value);
-            EXPECT_EQ(row.Reason, e.Reason.contains(u"%1") ? e.Reason.arg(page(file)) : e.Reason);
+            // A damaged file's reason ends in libtiff's own words.
+            const QString reason = e.Reason.contains(u"%1") ? e.Reason.arg(page(file)) : e.Reason;
+            if (e.Status == BatchStatus::Error)
+                EXPECT_TRUE(row.Reason.startsWith(reason)) << row.Reason.toStdString();
+            else
+                EXPECT_EQ(row.Reason, reason);
             // A position exactly where a code was found.
             EXPECT_EQ(row.Position.has_value(), e.Status == BatchStatus::Read || e.Status == BatchStatus::Rejected);
         }
@@ -233,7 +238,7 @@ TEST_F(BatchFolder, CsvHoldsTheSameRowsQuotedAsRfc4180)
         << missing.constData();
     const QByteArray damaged = lines[36];
     EXPECT_TRUE(damaged.contains(",error,,\"Die Bilddatei \"\"" + page(QStringLiteral("08-beschaedigt.tif")).toUtf8() +
-                                 "\"\" kann nicht gelesen werden.\","))
+                                 "\"\" ist beschädigt oder unvollständig ("))
         << damaged.constData();
     EXPECT_TRUE(lines[31].contains("Rechnungsnummer,Rechnungsnummer,rejected,RE-2024-04711,\"Länge 13 nicht in 14..14; "
                                    "passt nicht zum Muster \"\"RE-####-######\"\"\","))

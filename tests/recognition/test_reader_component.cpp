@@ -4,7 +4,7 @@
 #include "automation/ClassRegistry.h"
 #include "reader/BarcodeReaderComponent.h"
 #include "reader/BarcodeRenderer.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct ComponentTest : ::testing::Test
         code128 = placeCode(page, 2, QStringLiteral("COMP-128"), {300, 400});
         ean13 = placeCode(page, 64, QStringLiteral("4006381333931"), {300, 1600});
         file = dir.filePath(QStringLiteral("page.tif"));
-        PageImage::saveTiff(file, {page});
+        PageFile::saveTiff(file, {page});
     }
     void TearDown() override { unregisterBarcodeReaderComponent(); }
 
@@ -203,4 +203,30 @@ TEST_F(ComponentTest, HelperCrashAndTimeOutEndOneScanOnly)
 
     registerBarcodeReaderComponent();
     EXPECT_EQ(scanData(reader({})).size(), 2);
+}
+
+// PageNumber picks the page scanBarcodes reads; the reader takes it over with
+// the other settings. A page the file lacks, or one below 1, is an error.
+TEST_F(ComponentTest, PageNumberChoosesThePageThatIsScanned)
+{
+    QImage second = BarcodeRenderer::blankPage();
+    placeCode(second, 2, QStringLiteral("SEITE-2"), {300, 400});
+    PageFile::saveTiff(dir.filePath(QStringLiteral("two.tif")), {BarcodeRenderer::blankPage(), second},
+                       PageFile::TiffEncoding::BilevelG4);
+    file = dir.filePath(QStringLiteral("two.tif"));
+
+    EXPECT_EQ(scanData(reader({})), QStringList());
+    EXPECT_EQ(scanData(reader({{QStringLiteral("PageNumber"), 2}})), QStringList({"SEITE-2"}));
+    EXPECT_EQ(scanData(reader({{QStringLiteral("PageNumber"), 2}}, code128.adjusted(-30, -30, 30, 30))),
+              QStringList({"SEITE-2"}));
+
+    AutomationObjectPtr settings = create(QStringLiteral("sceDab1.BarcodeReaderSettings"));
+    EXPECT_EQ(settings->getProperty(QStringLiteral("PageNumber")), 1);
+    EXPECT_EQ(errorOf([&] { settings->setProperty(QStringLiteral("PageNumber"), 0); }),
+              "sceDab1.BarcodeReaderSettings.PageNumber: Die Seitennummer 0 ist ungültig; die erste Seite ist 1.");
+    EXPECT_EQ(settings->getProperty(QStringLiteral("PageNumber")), 1);
+    EXPECT_EQ(errorOf([&] { scanData(reader({{QStringLiteral("PageNumber"), 3}})); }),
+              QStringLiteral("sceDab1.BarcodeReader.scanBarcodes: Die Bilddatei \"%1\" hat keine Seite 3; sie hat 2 "
+                             "Seiten.")
+                  .arg(file));
 }

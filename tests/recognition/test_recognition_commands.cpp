@@ -23,15 +23,16 @@ TEST(RecogniseArea, CallsTheComponentInTheWrittenOrder)
     QStringList shown;
     ReaderSession session(ReaderSession::ScanRect::Used);
     RecogniseArea(session, TOCRField(0), QStringLiteral("100,100,500,250"), QSize(2000, 1000),
-                  QStringLiteral("/tmp/page.tif"), [&](const QString &t) { shown << t; });
+                  QStringLiteral("/tmp/page.tif"), 1, [&](const QString &t) { shown << t; });
 
     const QStringList log = *component.log;
     // Creation: init, then the settings' puts after it, before the reader.
-    ASSERT_GE(log.size(), 21);
+    ASSERT_GE(log.size(), 22);
     EXPECT_EQ(log[0], "DabMain.init(\"Barcode-Erweiterung\")");
     EXPECT_EQ(log[1], "Settings.BarcodeTypes=1");
     EXPECT_EQ(log[20], "Settings.UseOverSampling=False");
-    EXPECT_EQ(log.mid(21), QStringList({"DabMain.createBarcodeReader",
+    EXPECT_EQ(log[21], "Settings.PageNumber=1");
+    EXPECT_EQ(log.mid(22), QStringList({"DabMain.createBarcodeReader",
                                         "Reader.loadSettingsFrom(ref object)",
                                         "DataRect.Left=200",
                                         "DataRect.Top=100",
@@ -67,7 +68,7 @@ TEST(RecogniseArea, KeepsTheLinesReadBeforeAFailureAndLeavesTheTextWhenTheScanFa
         QStringList shown;
         ReaderSession session(ReaderSession::ScanRect::Used);
         const auto error = CaptureError([&] {
-            RecogniseArea(session, TOCRField(0), QStringLiteral("0,0,1000,1000"), QSize(100, 100), QStringLiteral("f"),
+            RecogniseArea(session, TOCRField(0), QStringLiteral("0,0,1000,1000"), QSize(100, 100), QStringLiteral("f"), 1,
                           [&](const QString &t) { shown << t; });
         });
         EXPECT_EQ(error, "Barcode1.Data: kaputt");
@@ -79,7 +80,7 @@ TEST(RecogniseArea, KeepsTheLinesReadBeforeAFailureAndLeavesTheTextWhenTheScanFa
         QStringList shown;
         ReaderSession session(ReaderSession::ScanRect::Used);
         const auto error = CaptureError([&] {
-            RecogniseArea(session, TOCRField(0), QStringLiteral("0,0,1000,1000"), QSize(100, 100), QStringLiteral("f"),
+            RecogniseArea(session, TOCRField(0), QStringLiteral("0,0,1000,1000"), QSize(100, 100), QStringLiteral("f"), 1,
                           [&](const QString &t) { shown << t; });
         });
         EXPECT_EQ(error, "Reader.scanBarcodes: Datei fehlt");
@@ -92,7 +93,7 @@ TEST(RecogniseArea, BadAreaTextFailsBeforeAnyReaderIsMade)
     ScriptedReader component;
     ReaderSession session(ReaderSession::ScanRect::Used);
     const auto error = CaptureError([&] {
-        RecogniseArea(session, TOCRField(0), QStringLiteral("1,2,3"), QSize(100, 100), QStringLiteral("f"),
+        RecogniseArea(session, TOCRField(0), QStringLiteral("1,2,3"), QSize(100, 100), QStringLiteral("f"), 1,
                       [](const QString &) {});
     });
     ASSERT_TRUE(error);
@@ -116,13 +117,15 @@ TEST(RecogniseArea, WhenNothingIsReadScansAgainOpenAroundTheAreaAndGivesTheReaso
     field.MinLen = field.MaxLen = 14;
     QStringList shown;
     ReaderSession session(ReaderSession::ScanRect::Used);
-    RecogniseArea(session, field, QStringLiteral("100,100,200,250"), QSize(2000, 1000), QStringLiteral("f"),
+    RecogniseArea(session, field, QStringLiteral("100,100,200,250"), QSize(2000, 1000), QStringLiteral("f"), 1,
                   [&](const QString &t) { shown << t; });
 
-    // The open settings, then the area grown by its longer side.
+    // The page once (the second scan keeps it), the open settings, then the
+    // area grown by its longer side.
     const QStringList settings = component.entries("Settings.");
-    ASSERT_EQ(settings.size(), 40);
-    EXPECT_EQ(settings.mid(20, 4), QStringList({"Settings.BarcodeTypes=2047", "Settings.Directions=15",
+    ASSERT_EQ(settings.size(), 41);
+    EXPECT_EQ(settings[20], "Settings.PageNumber=1");
+    EXPECT_EQ(settings.mid(21, 4), QStringList({"Settings.BarcodeTypes=2047", "Settings.Directions=15",
                                                  "Settings.MinLength=1", "Settings.MaxLength=999999"}));
     EXPECT_EQ(component.entries("DataRect."),
               QStringList({"DataRect.Left=200", "DataRect.Top=100", "DataRect.Width=200", "DataRect.Height=150",
@@ -134,10 +137,10 @@ TEST(RecogniseArea, ReadingSomethingNeedsNoSecondScan)
 {
     ScriptedReader component({found("A1", 2, {250, 120, 100, 50})});
     ReaderSession session(ReaderSession::ScanRect::Used);
-    RecogniseArea(session, TOCRField(0), QStringLiteral("100,100,200,250"), QSize(2000, 1000), QStringLiteral("f"),
+    RecogniseArea(session, TOCRField(0), QStringLiteral("100,100,200,250"), QSize(2000, 1000), QStringLiteral("f"), 1,
                   [](const QString &) {});
     EXPECT_EQ(component.entries("Reader.scanBarcodes").size(), 1);
-    EXPECT_EQ(component.entries("Settings.").size(), 20);
+    EXPECT_EQ(component.entries("Settings.").size(), 21) << "the twenty area settings and the page";
 }
 
 TEST(RecognisePage, PutsOnlyThePageSettingsAndSetsNoScanRect)
@@ -147,10 +150,12 @@ TEST(RecognisePage, PutsOnlyThePageSettingsAndSetsNoScanRect)
     QStringList shown;
     ReaderSession session(ReaderSession::ScanRect::None);
     RecognisePage(
-        session, QStringLiteral("p.tif"), [&](const QString &t) { shown << t; },
+        session, QStringLiteral("p.tif"), 2, [&](const QString &t) { shown << t; },
         [&](const FoundBarcode &b) { marked << b; });
 
-    EXPECT_EQ(component.entries("Settings."), QStringList({"Settings.BarcodeTypes=1919", "Settings.Directions=15"}));
+    // The page shown goes with the two page settings.
+    EXPECT_EQ(component.entries("Settings."),
+              QStringList({"Settings.BarcodeTypes=1919", "Settings.Directions=15", "Settings.PageNumber=2"}));
     EXPECT_TRUE(component.entries("DataRect").isEmpty());
     EXPECT_TRUE(component.entries("Reader.setScanRect").isEmpty());
     EXPECT_EQ(component.mainClass.creations(), 1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reader/BarcodeRenderer.h"
-#include "reader/PageImage.h"
+#include "PageFile.h"
 
 #include <QImage>
 #include <QRect>

@@ -56,17 +56,19 @@ struct ScanFiles : ::testing::Test
         eanBox = placeCode(page, {64, QStringLiteral("4006381333931")}, {300, 1800});
         codes = dir.filePath(QStringLiteral("codes.tif"));
         blank = dir.filePath(QStringLiteral("blank.tif"));
-        PageImage::saveTiff(codes, {page}, PageImage::TiffEncoding::BilevelG4);
-        PageImage::saveTiff(blank, {BarcodeRenderer::blankPage()}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(codes, {page}, PageFile::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(blank, {BarcodeRenderer::blankPage()}, PageFile::TiffEncoding::BilevelG4);
     }
 
     // Checks one output line: file, type name, data as written, the area text
-    // of the pixel rectangle, the rectangle over the code's box.
-    void expectLine(const QString &line, const QString &type, const QString &data, const QRect &box) const
+    // of the pixel rectangle, the rectangle over the code's box, the page.
+    void expectLine(const QString &line, const QString &type, const QString &data, const QRect &box,
+                    const QString &file = {}, int page = 1) const
     {
         const QStringList f = line.split(QLatin1Char('\t'));
-        ASSERT_EQ(f.size(), 5) << line.toStdString();
-        EXPECT_EQ(f[0], codes);
+        ASSERT_EQ(f.size(), 6) << line.toStdString();
+        EXPECT_EQ(f[0], file.isEmpty() ? codes : file);
+        EXPECT_EQ(f[5], QString::number(page));
         EXPECT_EQ(f[1], type);
         EXPECT_EQ(f[2], data);
         const QStringList n = f[4].split(QLatin1Char(','));
@@ -114,6 +116,43 @@ TEST_F(ScanFiles, AFileThatCannotBeScannedGivesTwoAndTheOthersAreStillScanned)
     EXPECT_TRUE(r.errors.contains(missing)) << r.errors.toStdString();
 }
 
+// --pages picks pages of each file; each line ends with its page. A page the
+// file does not have is an error (exit code 2); the pages it has are scanned.
+TEST_F(ScanFiles, PagesChooseWhatIsScannedAndEachLineNamesItsPage)
+{
+    QImage second = BarcodeRenderer::blankPage();
+    const QRect secondBox = placeCode(second, {2, QStringLiteral("SEITE-ZWEI")}, {300, 300});
+    QImage third = BarcodeRenderer::blankPage();
+    const QRect thirdBox = placeCode(third, {64, QStringLiteral("4006381333931")}, {300, 1800});
+    const QString three = dir.filePath(QStringLiteral("three.tif"));
+    PageFile::saveTiff(three, {BarcodeRenderer::blankPage(), second, third}, PageFile::TiffEncoding::BilevelG4);
+
+    const ScanRun all = barcodeScan({QStringLiteral("--pages"), QStringLiteral("all"), three});
+    EXPECT_EQ(all.exitCode, 0) << all.errors.toStdString();
+    ASSERT_EQ(all.lines.size(), 2) << all.lines.join(QLatin1Char('|')).toStdString();
+    expectLine(all.lines[0], QStringLiteral("Code128"), QStringLiteral("SEITE-ZWEI"), secondBox, three, 2);
+    expectLine(all.lines[1], QStringLiteral("EAN13"), QStringLiteral("4006381333931"), thirdBox, three, 3);
+
+    const ScanRun one = barcodeScan({QStringLiteral("--pages"), QStringLiteral("2"), three, codes});
+    EXPECT_EQ(one.exitCode, 2) << "codes.tif has no page 2";
+    ASSERT_EQ(one.lines.size(), 1);
+    expectLine(one.lines[0], QStringLiteral("Code128"), QStringLiteral("SEITE-ZWEI"), secondBox, three, 2);
+    EXPECT_TRUE(one.errors.contains(QStringLiteral("Die Bilddatei \"%1\" hat keine Seite 2; sie hat nur eine Seite.")
+                                        .arg(codes)))
+        << one.errors.toStdString();
+
+    const ScanRun beyond = barcodeScan({QStringLiteral("--pages"), QStringLiteral("3-5"), three});
+    EXPECT_EQ(beyond.exitCode, 2);
+    ASSERT_EQ(beyond.lines.size(), 1);
+    expectLine(beyond.lines[0], QStringLiteral("EAN13"), QStringLiteral("4006381333931"), thirdBox, three, 3);
+    EXPECT_EQ(beyond.errors.count(QStringLiteral("hat keine Seite")), 1) << beyond.errors.toStdString();
+
+    // Without --pages, the first page only: nothing on this one.
+    const ScanRun first = barcodeScan({three});
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_TRUE(first.lines.isEmpty());
+}
+
 TEST(BarcodeScan, AWrongCommandLineGivesOne)
 {
     const QList<QStringList> wrong = {
@@ -123,6 +162,10 @@ TEST(BarcodeScan, AWrongCommandLineGivesOne)
         {QStringLiteral("--set"), QStringLiteral("=1"), QStringLiteral("x.tif")},
         {QStringLiteral("--area"), QStringLiteral("1,2,3"), QStringLiteral("x.tif")},
         {QStringLiteral("--area")},
+        {QStringLiteral("--pages"), QStringLiteral("0"), QStringLiteral("x.tif")},
+        {QStringLiteral("--pages"), QStringLiteral("3-2"), QStringLiteral("x.tif")},
+        {QStringLiteral("--pages"), QStringLiteral("zwei"), QStringLiteral("x.tif")},
+        {QStringLiteral("--pages"), QStringLiteral("1-"), QStringLiteral("x.tif")},
         {QStringLiteral("--colour"), QStringLiteral("x.tif")},
         {QStringLiteral("--")},
     };
@@ -143,7 +186,7 @@ TEST(BarcodeScanProcess, TheHelperEndsWithAKilledCaller)
     for (int i = 0; i < 4; ++i)
         placeCode(page, {2, QStringLiteral("SLOW-%1").arg(i)}, {300, 300 + 700 * i});
     const QString file = dir.filePath(QStringLiteral("slow.tif"));
-    PageImage::saveTiff(file, {page}, PageImage::TiffEncoding::Grey);
+    PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::Grey);
 
     const QByteArray mark = "BCE_TEST_CALLER=" + QByteArray::number(QCoreApplication::applicationPid());
     const auto marked = [&mark] {

@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "PdfFixtures.h"
 #include "ReaderFixtures.h"
 #include "reader/BarcodeReaderClient.h"
 
@@ -26,7 +27,7 @@ struct ClientFixture : ::testing::Test
         placeCode(page, {64, "4006381333931"}, {300, 1500}, 3, 2);
         file = dir.filePath("page.tif");
         // Two pages: the reader reads the first one only.
-        PageImage::saveTiff(file, {page, BarcodeRenderer::blankPage()}, PageImage::TiffEncoding::BilevelG4);
+        PageFile::saveTiff(file, {page, BarcodeRenderer::blankPage()}, PageFile::TiffEncoding::BilevelG4);
     }
 
     // How many processes have entry in their environment (the helper and whatever it forked).
@@ -105,8 +106,15 @@ TEST_F(ClientFixture, UnreadableFilesGiveGermanErrors)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("II*\0garbage that is no TIFF", 27);
     junk.close();
-    EXPECT_EQ(errorOf([&] { client.scan(junk.fileName(), std::nullopt, ReaderSettings{}); }),
-              QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(junk.fileName()));
+    EXPECT_TRUE(errorOf([&] { client.scan(junk.fileName(), std::nullopt, ReaderSettings{}); })
+                    .startsWith(QStringLiteral("Die Bilddatei \"%1\" ist beschädigt oder unvollständig (")
+                                    .arg(junk.fileName())));
+    // A page the file does not have, also in an empty area.
+    const QString one = dir.filePath("one.tif");
+    PageFile::saveTiff(one, {BarcodeRenderer::blankPage()});
+    for (const std::optional<QRect> &rect : {std::optional<QRect>(), std::optional<QRect>(QRect(5, 5, 0, 0))})
+        EXPECT_EQ(errorOf([&] { client.scan(one, rect, ReaderSettings{}, 2); }),
+                  QStringLiteral("Die Bilddatei \"%1\" hat keine Seite 2; sie hat nur eine Seite.").arg(one));
 }
 
 // Every type on one page, some turned: the whole-page settings report all but
@@ -122,7 +130,7 @@ TEST_F(ClientFixture, WholePageSettingsReadEveryTypeButPatchCodes)
         ++i;
     }
     const QString all = dir.filePath("all.tif");
-    PageImage::saveTiff(all, {page}, PageImage::TiffEncoding::BilevelG4);
+    PageFile::saveTiff(all, {page}, PageFile::TiffEncoding::BilevelG4);
     ReaderSettings whole; // what the whole page puts: 1919 and 15, the rest the reader's own
     whole.BarcodeTypes = 1919;
     whole.Directions = 15;
@@ -141,4 +149,40 @@ TEST_F(ClientFixture, WholePageSettingsReadEveryTypeButPatchCodes)
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected);
+}
+
+// The same pages written as a 300 dpi G4 TIFF and as a PDF (page images at
+// 300 dpi, rendered back at 300 dpi) read alike: every code with its type and
+// data, at the same place, on either page.
+TEST_F(ClientFixture, PdfPagesReadAsWellAsTheSamePagesAsTiff)
+{
+    QList<QImage> pages{BarcodeRenderer::blankPage(), BarcodeRenderer::blankPage()};
+    int i = 0;
+    for (const SampleCode &code : sampleCodes()) {
+        const int direction = i == 3 ? 4 : i == 6 ? 8 : 1;
+        placeCode(pages[i % 2], code, {150 + (i / 2 % 2) * 1200, 150 + (i / 4) * 1000}, 3, direction);
+        ++i;
+    }
+    const QString tiff = dir.filePath("pages.tif");
+    const QString pdf = dir.filePath("pages.pdf");
+    PageFile::saveTiff(tiff, pages, PageFile::TiffEncoding::BilevelG4);
+    ASSERT_TRUE(pdffixtures::writeImagePdf(pdf, pages, 300));
+    ReaderSettings settings;
+    settings.BarcodeTypes = 2047;
+    const BarcodeReaderClient client;
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        const auto fromTiff = client.scan(tiff, std::nullopt, settings, page);
+        const auto fromPdf = client.scan(pdf, std::nullopt, settings, page);
+        EXPECT_EQ(fromTiff.size(), (sampleCodes().size() + 2 - page) / 2) << "every code of the page";
+        ASSERT_EQ(fromPdf.size(), fromTiff.size());
+        for (qsizetype k = 0; k < fromTiff.size(); ++k) {
+            EXPECT_EQ(fromPdf[k].BarcodeType, fromTiff[k].BarcodeType);
+            EXPECT_EQ(fromPdf[k].Data, fromTiff[k].Data);
+            const QRect a = fromTiff[k].Position, b = fromPdf[k].Position;
+            EXPECT_LE(std::abs(a.left() - b.left()) + std::abs(a.top() - b.top()), 4) << fromTiff[k].Data.toStdString();
+            EXPECT_LE(std::abs(a.width() - b.width()) + std::abs(a.height() - b.height()), 4)
+                << fromTiff[k].Data.toStdString();
+        }
+    }
 }

@@ -151,7 +151,7 @@ TEST(WrongResults, PageResolutionRules)
     QImage img(40, 30, QImage::Format_Grayscale8);
     img.fill(255);
     EXPECT_NEAR(PageResolution::statedDpi(savePng(img, dir.filePath("a.png"), 200)), 200, 0.5);
-    PageImage::saveTiff(dir.filePath("a.tif"), {img}, PageImage::TiffEncoding::BilevelG4, 150);
+    PageFile::saveTiff(dir.filePath("a.tif"), {img}, PageFile::TiffEncoding::BilevelG4, 150);
     EXPECT_NEAR(PageResolution::statedDpi(dir.filePath("a.tif")), 150, 0.5);
     img.setDotsPerMeterX(qRound(240 / 0.0254));
     img.setDotsPerMeterY(qRound(240 / 0.0254));

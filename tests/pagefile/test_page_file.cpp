@@ -1,0 +1,329 @@
+#include "AppError.h"
+#include "PageFile.h"
+#include "PdfFixtures.h"
+#include "QtPrinters.h"
+#include "../platform/imageview/Fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+using fixtures::TiffKind;
+using Pixels = PageFile::Pixels;
+
+namespace {
+
+class PageFileTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString write(const QString &name, const QByteArray &data) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return path(name);
+    }
+    QByteArray bytesOf(const QString &file) const
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    static QString errorOf(const std::function<void()> &work)
+    {
+        try {
+            work();
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(kein Fehler)");
+    }
+    QTemporaryDir m_dir;
+};
+
+int grey(const QImage &img, int x, int y)
+{
+    return qGray(img.pixel(x, y));
+}
+
+QImage filled(int w, int h, QColor colour)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+} // namespace
+
+// Every TIFF flavour a scanner writes, plus a Qt format, must give the same
+// page: black bars on white, the gradient rows in grey; alike as shown and as
+// the reader gets it.
+TEST_F(PageFileTest, ReadsTheTiffFlavoursAndQtFormats)
+{
+    const QImage page = fixtures::samplePage(64, 40);
+    struct Case
+    {
+        const char *file;
+        TiffKind kind;
+        bool bilevel;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"g4.tif", TiffKind::G4, true, 0},
+        {"g3.tiff", TiffKind::G3, true, 0},
+        {"lzw.tif", TiffKind::LzwGrey, false, 0},
+        {"jpeg.TIF", TiffKind::JpegRgb, false, 24},
+        {"rgb.tif", TiffKind::LzwRgb, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(fixtures::writeTiff(path(c.file), {page}, c.kind));
+        const PageFile file(path(c.file));
+        EXPECT_EQ(file.kind(), PageFile::Kind::Tiff);
+        EXPECT_EQ(file.pageCount(), 1);
+        for (Pixels pixels : {Pixels::AsStored, Pixels::Grey}) {
+            const QImage img = file.read(1, pixels).image;
+            ASSERT_EQ(img.size(), page.size());
+            for (QPoint p : {QPoint(0, 12), QPoint(7, 5), QPoint(21, 15), QPoint(40, 35), QPoint(63, 39)}) {
+                int expected = grey(page, p.x(), p.y());
+                if (c.bilevel)
+                    expected = expected < 128 ? 0 : 255;
+                EXPECT_NEAR(grey(img, p.x(), p.y()), expected, c.tolerance) << p.x() << "," << p.y();
+            }
+        }
+        EXPECT_EQ(file.read(1, Pixels::Grey).image.format(), QImage::Format_Grayscale8);
+    }
+    // Bilevel and grey pages stay one byte per pixel in the view too.
+    EXPECT_EQ(PageFile(path("g4.tif")).read(1, Pixels::AsStored).image.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(PageFile(path("lzw.tif")).read(1, Pixels::AsStored).image.format(), QImage::Format_Grayscale8);
+
+    ASSERT_TRUE(page.save(path("page.png")));
+    EXPECT_EQ(PageFile(path("page.png")).read(1, Pixels::AsStored).image.pixel(63, 39), page.pixel(63, 39));
+
+    // A colour page stays colour for the view and is grey for the reader.
+    const QImage colour = fixtures::samplePage(64, 40, true);
+    ASSERT_TRUE(fixtures::writeTiff(path("colour.tif"), {colour}, TiffKind::LzwRgb));
+    EXPECT_EQ(PageFile(path("colour.tif")).read(1, Pixels::AsStored).image.pixel(50, 30), colour.pixel(50, 30));
+    EXPECT_EQ(PageFile(path("colour.tif")).read(1, Pixels::Grey).image.format(), QImage::Format_Grayscale8);
+}
+
+// The kind follows the bytes, not the name: a PNG named .tif is a PNG.
+TEST_F(PageFileTest, OpensByContentNotByName)
+{
+    // Sides in whole points at 300 dpi (multiples of 25 pixels), as Qt's PDF
+    // writer stores page sizes in whole points.
+    const QImage page = fixtures::samplePage(100, 75);
+    ASSERT_TRUE(page.save(path("png-inside.tif"), "PNG"));
+    ASSERT_TRUE(fixtures::writeTiff(path("tiff-inside.png"), {page}, TiffKind::LzwGrey));
+    ASSERT_TRUE(pdffixtures::writeImagePdf(path("pdf-inside.dat"), {page}, 300));
+    ASSERT_TRUE(page.save(path("jpeg-without-suffix"), "JPEG"));
+    const struct
+    {
+        const char *file;
+        PageFile::Kind kind;
+    } cases[] = {
+        {"png-inside.tif", PageFile::Kind::Image},
+        {"tiff-inside.png", PageFile::Kind::Tiff},
+        {"pdf-inside.dat", PageFile::Kind::Pdf},
+        {"jpeg-without-suffix", PageFile::Kind::Image},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const PageFile file(path(c.file));
+        EXPECT_EQ(file.kind(), c.kind);
+        const QImage img = file.read(1).image;
+        ASSERT_EQ(img.size(), page.size());
+        EXPECT_LT(grey(img, 2, 30), 60) << "the black bar of the sample page";
+        EXPECT_GT(grey(img, 12, 30), 200);
+    }
+}
+
+// Every page of a multi-page TIFF, each with its own size and resolution.
+TEST_F(PageFileTest, MultiPageTiffGivesEachPage)
+{
+    QImage second = filled(50, 60, Qt::white);
+    for (int y = 20; y < 30; ++y)
+        for (int x = 10; x < 40; ++x)
+            second.setPixel(x, y, qRgb(0, 0, 0));
+    PageFile::saveTiff(path("three.tif"),
+                       {filled(30, 20, Qt::white), second, filled(70, 10, Qt::black)},
+                       PageFile::TiffEncoding::BilevelG4, 200);
+    const PageFile file(path("three.tif"));
+    ASSERT_EQ(file.pageCount(), 3);
+    EXPECT_EQ(file.info(1).size, QSize(30, 20));
+    EXPECT_EQ(file.info(2).size, QSize(50, 60));
+    EXPECT_EQ(file.info(3).size, QSize(70, 10));
+    EXPECT_DOUBLE_EQ(file.info(2).dpiX, 200);
+    EXPECT_DOUBLE_EQ(file.info(2).dpiY, 200);
+
+    // Out of order and back again: each read starts at its page's top.
+    const QImage p3 = file.read(3).image;
+    const QImage p2 = file.read(2).image;
+    const QImage p1 = file.read(1).image;
+    EXPECT_EQ(grey(p1, 5, 5), 255);
+    EXPECT_EQ(grey(p2, 15, 25), 0);
+    EXPECT_EQ(grey(p2, 15, 35), 255);
+    EXPECT_EQ(grey(p3, 60, 5), 0);
+    EXPECT_EQ(file.read(2).image, p2);
+}
+
+// A region is the same pixels as the whole page cut there, for every way a
+// page is decoded; clipped to the page, and nothing when it lies off it.
+TEST_F(PageFileTest, RegionIsTheWholePageCutOut)
+{
+    const QImage page = fixtures::samplePage(125, 75, true);
+    ASSERT_TRUE(fixtures::writeTiff(path("g4.tif"), {page}, TiffKind::G4));
+    ASSERT_TRUE(fixtures::writeTiff(path("lzw.tif"), {page}, TiffKind::LzwGrey));
+    ASSERT_TRUE(fixtures::writeTiff(path("rgb.tif"), {page}, TiffKind::LzwRgb));
+    ASSERT_TRUE(fixtures::writeTiff(path("jpeg.tif"), {page}, TiffKind::JpegRgb));
+    ASSERT_TRUE(page.save(path("page.png")));
+    ASSERT_TRUE(pdffixtures::writeImagePdf(path("page.pdf"), {page}, 300));
+
+    const QRect inside(13, 21, 50, 30);
+    const QRect overhanging(100, 70, 50, 50);
+    for (const char *name : {"g4.tif", "lzw.tif", "rgb.tif", "jpeg.tif", "page.png", "page.pdf"}) {
+        SCOPED_TRACE(name);
+        const PageFile file(path(name));
+        ASSERT_EQ(file.info(1).size, page.size());
+        for (Pixels pixels : {Pixels::Grey, Pixels::AsStored}) {
+            const QImage whole = file.read(1, pixels).image;
+            for (const QRect &r : {inside, overhanging}) {
+                const PageFile::Page part = file.read(1, pixels, r);
+                const QRect clipped = r.intersected(whole.rect());
+                EXPECT_EQ(part.size, page.size()) << "the page's own size comes along";
+                ASSERT_EQ(part.image.size(), clipped.size());
+                for (int y = 0; y < clipped.height(); y += 3)
+                    for (int x = 0; x < clipped.width(); x += 3)
+                        ASSERT_EQ(grey(part.image, x, y), grey(whole, clipped.x() + x, clipped.y() + y))
+                            << x << "," << y;
+            }
+            EXPECT_TRUE(file.read(1, pixels, QRect(500, 500, 10, 10)).image.isNull());
+        }
+    }
+}
+
+// PDF pages come at 300 dpi unless told otherwise, white paper under them.
+TEST_F(PageFileTest, PdfPagesRenderAtTheChosenResolution)
+{
+    // Two pages, 2 x 1 inch and 1 x 3 inch, each with a black box one inch
+    // from its left edge (drawn in 1/300 inch).
+    ASSERT_TRUE(pdffixtures::writeDrawnPdf(path("two.pdf"), {QSizeF(144, 72), QSizeF(72, 216)}, 300,
+                                           [](QPainter &p, int page) {
+                                               p.fillRect(page == 1 ? QRect(300, 75, 150, 150) : QRect(0, 600, 300, 300),
+                                                          Qt::black);
+                                           }));
+    const PageFile atDefault(path("two.pdf"));
+    EXPECT_EQ(atDefault.kind(), PageFile::Kind::Pdf);
+    ASSERT_EQ(atDefault.pageCount(), 2);
+    const PageFile::Page first = atDefault.read(1);
+    EXPECT_EQ(first.size, QSize(600, 300));
+    EXPECT_DOUBLE_EQ(first.dpiX, 300);
+    EXPECT_EQ(grey(first.image, 5, 5), 255) << "white paper, not a transparent ground";
+    EXPECT_EQ(grey(first.image, 375, 150), 0);
+    EXPECT_EQ(atDefault.info(2).size, QSize(300, 900));
+    EXPECT_EQ(grey(atDefault.read(2).image, 150, 750), 0);
+    EXPECT_EQ(grey(atDefault.read(2).image, 150, 500), 255);
+
+    const PageFile at150(path("two.pdf"), 150);
+    EXPECT_EQ(at150.info(1).size, QSize(300, 150));
+    EXPECT_DOUBLE_EQ(at150.info(1).dpiY, 150);
+    EXPECT_EQ(grey(at150.read(1).image, 187, 75), 0);
+}
+
+// A page that would pass the pixel limit at the chosen resolution is read at
+// the largest resolution that fits, with a line on standard error.
+TEST_F(PageFileTest, OversizedPdfPageIsReadAtALowerResolution)
+{
+    // 200 x 0.1 inch: 60000 pixels wide at 300 dpi.
+    ASSERT_TRUE(pdffixtures::writeDrawnPdf(path("strip.pdf"), {QSizeF(14400, 7.2)}, 300,
+                                           [](QPainter &p, int) { p.fillRect(QRect(0, 0, 150, 30), Qt::black); }));
+    const PageFile file(path("strip.pdf"));
+    testing::internal::CaptureStderr();
+    const PageFile::Page page = file.read(1);
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_LE(page.size.width(), PageFile::MaxSide);
+    EXPECT_GE(page.size.width(), PageFile::MaxSide - 2);
+    EXPECT_NEAR(page.dpiX, 150, 0.01);
+    EXPECT_EQ(page.image.size(), page.size);
+    EXPECT_EQ(grey(page.image, 10, 5), 0);
+    EXPECT_TRUE(said.contains(path("strip.pdf"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("150"))) << said.toStdString();
+}
+
+TEST_F(PageFileTest, PdfWithOnlyAnOwnerPasswordOpens)
+{
+    ASSERT_TRUE(pdffixtures::writeImagePdf(path("plain.pdf"), {filled(60, 40, Qt::black), filled(30, 30, Qt::white)}));
+    ASSERT_TRUE(pdffixtures::encryptPdf(path("plain.pdf"), path("owner.pdf"), QString(), QStringLiteral("chef")));
+    const PageFile file(path("owner.pdf"));
+    ASSERT_EQ(file.pageCount(), 2);
+    EXPECT_EQ(grey(file.read(1).image, 30, 20), 0);
+}
+
+// Bad files: a clear German error naming the file (and the page where one
+// page is at fault), never a crash or a hang.
+TEST_F(PageFileTest, BadFilesAreRefusedWithAClearMessage)
+{
+    const QImage page = fixtures::samplePage(200, 150);
+    ASSERT_TRUE(fixtures::writeTiff(path("good.tif"), {page}, TiffKind::LzwGrey));
+    const QByteArray tiff = bytesOf(path("good.tif"));
+    ASSERT_TRUE(pdffixtures::writeImagePdf(path("good.pdf"), {page, page}));
+    const QByteArray pdf = bytesOf(path("good.pdf"));
+    ASSERT_TRUE(pdffixtures::encryptPdf(path("good.pdf"), path("locked.pdf"), QStringLiteral("geheim"),
+                                        QStringLiteral("chef")));
+    const QImage wide = filled(PageFile::MaxSide + 1, 1, Qt::white);
+    ASSERT_TRUE(fixtures::writeTiff(path("wide.tif"), {wide}, TiffKind::G4));
+    ASSERT_TRUE(wide.save(path("wide.png")));
+
+    // A TIFF whose second page has garbage where its compressed rows are.
+    PageFile::saveTiff(path("second-damaged.tif"), {page, page});
+    {
+        TIFF *t = TIFFOpen(QFile::encodeName(path("second-damaged.tif")).constData(), "r");
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(TIFFSetDirectory(t, 1));
+        uint64_t *offsets = nullptr;
+        ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
+        const qint64 at = qint64(offsets[0]);
+        TIFFClose(t);
+        QFile f(path("second-damaged.tif"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(at);
+        f.write(QByteArray(64, '\xff'));
+    }
+    const PageFile secondDamaged(path("second-damaged.tif"));
+    EXPECT_EQ(secondDamaged.read(1).image.size(), page.size()) << "the first page is fine";
+
+    struct Case
+    {
+        QString file;
+        std::function<void(const QString &)> open;
+        const char *expectedText;
+    };
+    const auto openAndRead = [](const QString &f) { PageFile(f).read(1); };
+    const Case cases[] = {
+        {path("missing.tif"), openAndRead, "wurde nicht gefunden"},
+        {write("empty.pdf", QByteArray()), openAndRead, "ist leer"},
+        {write("empty.tif", QByteArray()), openAndRead, "ist leer"},
+        {write("truncated.pdf", pdf.left(pdf.size() / 3)), openAndRead, "beschädigt oder unvollständig"},
+        {write("header-only.pdf", pdf.left(9)), openAndRead, "beschädigt oder unvollständig"},
+        {path("locked.pdf"), openAndRead, "durch ein Kennwort geschützt"},
+        {write("truncated.tif", tiff.left(tiff.size() / 2)), openAndRead, "beschädigt oder unvollständig"},
+        {write("header-only.tif", tiff.left(8)), openAndRead, "beschädigt oder unvollständig"},
+        {write("garbage.tif", QByteArray("II*\0", 4) + QByteArray(4000, '\x5a')), openAndRead, "beschädigt"},
+        {write("garbage.png", QByteArray("\x89PNG\r\n\x1a\n garbage garbage")), openAndRead, "Seite 1"},
+        {write("page.xyz", QByteArray(4000, '\x5a')), openAndRead, "nicht unterstützt"},
+        {path("wide.tif"), openAndRead, "zu groß"},
+        {path("wide.png"), openAndRead, "zu groß"},
+        {path("second-damaged.tif"), [&](const QString &) { secondDamaged.read(2); },
+         "Seite 2 der Bilddatei"},
+        {path("good.pdf"), [](const QString &f) { PageFile(f).read(3); }, "hat keine Seite 3; sie hat 2 Seiten"},
+        {path("good.tif"), [](const QString &f) { PageFile(f).info(0); }, "hat keine Seite 0; sie hat nur eine Seite"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString message = errorOf([&] { c.open(c.file); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.expectedText))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.file)) << "the message names the file: " << message.toStdString();
+    }
+}
