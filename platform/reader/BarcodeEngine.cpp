@@ -3,6 +3,7 @@
 
 #include "BarcodePattern.h"
 #include "Code25IndustrialDecoder.h"
+#include "CodeRules.h"
 #include "ImageFilters.h"
 #include "IsolatedCall.h"
 #include "PageFile.h"
@@ -28,6 +29,11 @@
 namespace {
 
 using namespace BarcodeFlag;
+using CodeRules::allDigits;
+using CodeRules::code39CheckOk;
+using CodeRules::code39Extended;
+using CodeRules::gtinCheckOk;
+using CodeRules::upceToUpca;
 
 struct ZxType
 {
@@ -311,113 +317,6 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
             ++good;
     }
     return lines > 0 && good * 2 > lines;
-}
-
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-bool gtinCheckOk(const QString &digits)
-{
-    if (!allDigits(digits) || digits.size() < 2)
-        return false;
-    int sum = 0;
-    const qsizetype n = digits.size() - 1;
-    for (qsizetype i = 0; i < n; ++i) {
-        const int d = digits[n - 1 - i].unicode() - '0';
-        sum += (i % 2 == 0) ? 3 * d : d;
-    }
-    return (10 - sum % 10) % 10 == digits[n].unicode() - '0';
-}
-
-// UPC-E (number system, six digits, check digit) written out as UPC-A.
-QString upceToUpca(const QString &e)
-{
-    if (e.size() != 8 || !allDigits(e))
-        return {};
-    const QString ns = e.left(1), d = e.mid(1, 6), check = e.right(1);
-    QString body;
-    switch (d[5].unicode()) {
-    case '0': case '1': case '2':
-        body = d.left(2) + d[5] + QStringLiteral("0000") + d.mid(2, 3);
-        break;
-    case '3':
-        body = d.left(3) + QStringLiteral("00000") + d.mid(3, 2);
-        break;
-    case '4':
-        body = d.left(4) + QStringLiteral("00000") + d[4];
-        break;
-    default:
-        body = d.left(5) + QStringLiteral("0000") + d[5];
-        break;
-    }
-    return ns + body + check;
-}
-
-const char *const Code39Chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
-
-bool code39CheckOk(const QString &text)
-{
-    if (text.size() < 2)
-        return false;
-    int sum = 0;
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        const char *p = std::strchr(Code39Chars, text[i].toLatin1());
-        if (!p || text[i].unicode() == 0)
-            return false;
-        sum += static_cast<int>(p - Code39Chars);
-    }
-    return text.back() == QLatin1Char(Code39Chars[sum % 43]);
-}
-
-// Full ASCII Code 39: pairs of a shift character ($ % / +) and a letter.
-QString code39Extended(const QString &text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool shift = c == QLatin1Char('$') || c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('+');
-        if (!shift || i + 1 >= text.size()) {
-            out += c;
-            continue;
-        }
-        const char next = text[i + 1].toLatin1();
-        int code = -1;
-        if (c == QLatin1Char('$') && next >= 'A' && next <= 'Z')
-            code = next - 'A' + 1;
-        else if (c == QLatin1Char('+') && next >= 'A' && next <= 'Z')
-            code = next - 'A' + 'a';
-        else if (c == QLatin1Char('/') && next >= 'A' && next <= 'O')
-            code = next - 'A' + '!';
-        else if (c == QLatin1Char('/') && next == 'Z')
-            code = ':';
-        else if (c == QLatin1Char('%')) {
-            static const char *const pct = "\x1b\x1c\x1d\x1e\x1f;<=>?[\\]^_{|}~\x7f";
-            if (next >= 'A' && next <= 'T')
-                code = static_cast<unsigned char>(pct[next - 'A']);
-            else if (next == 'U')
-                code = 0;
-            else if (next == 'V')
-                code = '@';
-            else if (next == 'W')
-                code = '`';
-            else if (next >= 'X' && next <= 'Z')
-                code = 0x7f;
-        }
-        if (code < 0) {
-            out += c;
-            continue;
-        }
-        out += QChar(code);
-        ++i;
-    }
-    return out;
 }
 
 bool overlaps(const QRect &a, const QRect &b)
