@@ -390,11 +390,14 @@ TEST_F(BatchFolder, CtrlCStopsAndStillWritesTheRowsDoneAndTheSummary)
                                                             QStringLiteral("--csv"), path(QStringLiteral("stop.csv")), many});
     ASSERT_TRUE(p.waitForStarted());
     p.setReadChannel(QProcess::StandardError);
-    // The first progress line comes once the definitions are loaded.
+    // The first progress line comes once the definitions are loaded. Which
+    // count it shows depends on the machine's speed (plain lines are written
+    // now and then, not per page), so any count will do.
     QByteArray err;
-    while (!err.contains("0/40 Seiten") && p.waitForReadyRead(30000))
+    while (!err.contains("/40 Seiten") && p.waitForReadyRead(30000))
         err += p.readAllStandardError();
-    ASSERT_TRUE(err.contains("0/40 Seiten")) << err.constData();
+    ASSERT_TRUE(err.contains("/40 Seiten")) << err.constData();
+    ASSERT_FALSE(err.contains("40/40 Seiten")) << "the run ended before it could be interrupted";
     {
         // The definitions are loaded: the run holds no lock on the database.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("batch-lock-probe"));
@@ -408,7 +411,7 @@ TEST_F(BatchFolder, CtrlCStopsAndStillWritesTheRowsDoneAndTheSummary)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("batch-lock-probe"));
-    QThread::msleep(1500);
+    QThread::msleep(300);
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     // A guard against a run that does not stop, not a measure of speed.
     ASSERT_TRUE(p.waitForFinished(30000));
