@@ -16,4 +16,7 @@ struct FoundBarcode
     // axis in degrees, where the component tells them; 0 and none where not.
     std::int32_t Direction = 0;
     std::optional<double> Skew;
+    // Pixels of the code's narrowest element; 0 where the component does not
+    // tell it.
+    double ModuleWidth = 0.0;
 };

@@ -4,6 +4,8 @@
 #include "automation/AutomationError.h"
 #include "automation/ClassRegistry.h"
 
+#include <cmath>
+
 using namespace automation;
 
 namespace {
@@ -124,5 +126,19 @@ std::optional<double> ReaderSession::skewOf(AutomationObject &barcode)
         return ok ? std::optional<double>(skew) : std::nullopt;
     } catch (const AutomationError &) {
         return std::nullopt;
+    }
+}
+
+double ReaderSession::moduleWidthOf(AutomationObject &barcode)
+{
+    try {
+        AutomationArgs none;
+        const QVariant v = barcode.call(QStringLiteral("ModuleWidth"), none);
+        bool ok = false;
+        const double width = v.toDouble(&ok);
+        // Anything but a positive, finite number of pixels is unknown.
+        return ok && std::isfinite(width) && width > 0 ? width : 0.0;
+    } catch (const AutomationError &) {
+        return 0.0;
     }
 }

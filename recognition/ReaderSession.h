@@ -40,10 +40,11 @@ public:
     static TAreaRect positionOf(AutomationObject &barcode);
     static QString dataOf(AutomationObject &barcode);
     static std::int32_t typeOf(AutomationObject &barcode);
-    // Direction and Skew, which only this tool's component tells: 0 and none
-    // where the component does not know the members.
+    // Direction, Skew and ModuleWidth, which only this tool's component
+    // tells: 0, none and 0 where the component does not know the members.
     static std::int32_t directionOf(AutomationObject &barcode);
     static std::optional<double> skewOf(AutomationObject &barcode);
+    static double moduleWidthOf(AutomationObject &barcode);
 
 private:
     AutomationObject &reader();

@@ -94,6 +94,9 @@ void RecognisePage(ReaderSession &session, const QString &file, int page,
         found.Position = ReaderSession::positionOf(*barcode);
         found.Data = ReaderSession::dataOf(*barcode);
         found.BarcodeType = ReaderSession::typeOf(*barcode);
+        found.Direction = ReaderSession::directionOf(*barcode);
+        found.Skew = ReaderSession::skewOf(*barcode);
+        found.ModuleWidth = ReaderSession::moduleWidthOf(*barcode);
         mark(found);
     }
     if (n == 0)

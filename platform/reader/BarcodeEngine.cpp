@@ -6,6 +6,7 @@
 #include "CodeRules.h"
 #include "ImageFilters.h"
 #include "IsolatedCall.h"
+#include "ModuleWidth.h"
 #include "PageFile.h"
 #include "PageResolution.h"
 #include "PatchCodeDecoder.h"
@@ -565,6 +566,7 @@ QList<BarcodeResult> BarcodeEngine::judge(const std::vector<Candidate> &candidat
         r.Position = boundingRect(c, origin);
         r.Direction = direction;
         r.Skew = skew;
+        r.ModuleWidth = measureModuleWidth(grey, c);
         const int engine = c.needsValidation ? 2 : (c.type == Patch || c.type == Industrial25) ? 4 : 1;
         // The same code found again by a later pass or the other engine is one
         // code, and one more voice for it.

@@ -12,6 +12,7 @@ struct BarcodeResult
     QRect Position;               // page pixels, origin top left
     std::int32_t Direction = 1;   // reading direction flag: 1, 2, 4 or 8
     double Skew = 0.0;            // degrees off the reading axis, clockwise positive
+    double ModuleWidth = 0.0;     // pixels of the narrowest element; 0 where it could not be measured
 
     friend bool operator==(const BarcodeResult &, const BarcodeResult &) = default;
 };

@@ -7,7 +7,7 @@ using namespace automation;
 QVariant DabBarcode::invoke(const QString &member, AutomationArgs &args)
 {
     if (member == u"Data" || member == u"BarcodeType" || member == u"Position" || member == u"Direction"
-        || member == u"Skew") {
+        || member == u"Skew" || member == u"ModuleWidth") {
         requireArgCount(args, 0);
         return readProperty(member);
     }
@@ -24,6 +24,8 @@ QVariant DabBarcode::readProperty(const QString &name)
         return m_barcode.Direction;
     if (name == u"Skew")
         return m_barcode.Skew;
+    if (name == u"ModuleWidth")
+        return m_barcode.ModuleWidth;
     if (name == u"Position")
         return objectToVariant(std::make_shared<DabDataRect>(m_barcode.Position));
     unknownMember();

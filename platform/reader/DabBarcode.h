@@ -4,8 +4,9 @@
 #include "automation/AutomationObject.h"
 
 // One barcode of a result list: Data, BarcodeType, Position, Direction (the
-// reading direction flag) and Skew (degrees off the reading axis), each read
-// as method or property.
+// reading direction flag), Skew (degrees off the reading axis) and ModuleWidth
+// (pixels of the narrowest element, 0 where not measured), each read as
+// method or property.
 class DabBarcode : public AutomationObject
 {
 public:

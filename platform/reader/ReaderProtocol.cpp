@@ -78,6 +78,7 @@ QByteArray encodeResults(const QList<BarcodeResult> &results)
              QJsonArray{r.Position.left(), r.Position.top(), r.Position.width(), r.Position.height()}},
             {QStringLiteral("direction"), r.Direction},
             {QStringLiteral("skew"), r.Skew},
+            {QStringLiteral("module"), r.ModuleWidth},
         });
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("results"), list}}).toJson(QJsonDocument::Compact);
@@ -113,6 +114,9 @@ QList<BarcodeResult> decodeAnswer(const QByteArray &json)
         b.Data = r.value(QStringLiteral("data")).toString();
         b.Position = QRect(pos[0], pos[1], pos[2], pos[3]);
         b.Skew = r.value(QStringLiteral("skew")).toDouble();
+        // A width that is no positive number of pixels is an unmeasured one.
+        const double module = r.value(QStringLiteral("module")).toDouble();
+        b.ModuleWidth = std::isfinite(module) && module > 0 && module < 100000 ? module : 0.0;
         out.append(b);
     }
     return out;

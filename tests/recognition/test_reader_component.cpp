@@ -107,6 +107,12 @@ TEST_F(ComponentTest, ScansAPageThroughTheHelperAndAnswersMethodsAndPropertyRead
                       position->getProperty(QStringLiteral("Height")).toInt());
     EXPECT_TRUE(code128.contains(found)) << found.x() << "," << found.y() << " " << found.width() << "x" << found.height();
     EXPECT_GT(found.width(), code128.width() / 2);
+    // What adopting the code as an area needs: its reading direction and its
+    // module (the renderer draws 3 pixels unless told).
+    EXPECT_EQ(first->call(QStringLiteral("Direction")), 1);
+    EXPECT_NEAR(first->call(QStringLiteral("ModuleWidth")).toDouble(), 3.0, 0.3);
+    EXPECT_NEAR(first->getProperty(QStringLiteral("ModuleWidth")).toDouble(), 3.0, 0.3);
+
     // Read again, the same values.
     AutomationObjectPtr again = object(first->getProperty(QStringLiteral("Position")));
     EXPECT_EQ(again->getProperty(QStringLiteral("Left")), found.left());

@@ -146,6 +146,11 @@ TEST(RecogniseArea, ReadingSomethingNeedsNoSecondScan)
 TEST(RecognisePage, PutsOnlyThePageSettingsAndSetsNoScanRect)
 {
     ScriptedReader component({found("X", 1024, {5, 6, 7, 8}), found("Y", 3, {1, 2, 3, 4})});
+    // The first barcode tells what adopting it as an area needs; the second
+    // comes from a component that knows none of it.
+    component.barcodes[0]->answer(QStringLiteral("Direction"), 8);
+    component.barcodes[0]->answer(QStringLiteral("Skew"), -2.5);
+    component.barcodes[0]->answer(QStringLiteral("ModuleWidth"), 3.25);
     QList<FoundBarcode> marked;
     QStringList shown;
     ReaderSession session(ReaderSession::ScanRect::None);
@@ -165,7 +170,13 @@ TEST(RecognisePage, PutsOnlyThePageSettingsAndSetsNoScanRect)
     EXPECT_EQ(marked[0].Data, "X");
     EXPECT_EQ(marked[0].BarcodeType, 1024);
     EXPECT_EQ(marked[0].Position, (TAreaRect{5, 6, 7, 8}));
+    EXPECT_EQ(marked[0].Direction, 8);
+    EXPECT_EQ(marked[0].Skew, -2.5);
+    EXPECT_DOUBLE_EQ(marked[0].ModuleWidth, 3.25);
     EXPECT_EQ(marked[1].BarcodeType, 3);
+    EXPECT_EQ(marked[1].Direction, 0);
+    EXPECT_EQ(marked[1].Skew, std::nullopt);
+    EXPECT_EQ(marked[1].ModuleWidth, 0.0);
 }
 
 TEST(RecognitionTexts, ErrorBoxAndResultLine)
