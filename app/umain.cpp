@@ -86,6 +86,7 @@ Tfmain::Tfmain(QWidget *parent) : QWidget(parent)
     AlignLayout::arrange(this);
     // area editor: the view's and the list's events, the area panel's exits, the column lock
     wireAreaEditor();
+    wireAdoption();
     FormCreate();
 }
 
@@ -488,7 +489,7 @@ void Tfmain::ShowPage(int page)
     for (int hobj : ImageEnVect1->objectHandles())
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
-    m_markHandles.clear(); // gone with them; their handles may be given out again
+    m_marks.clear(); // gone with them; their handles may be given out again
     ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
     UpdatePageControls();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "FoundBarcode.h"
 #include "IndexFieldGrid.h"
 #include "TAreaRect.h"
+#include "U_Types.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AreaListItem;
 class DefinitionDatabase;
@@ -21,6 +25,7 @@ class QStandardItem;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 class TAdvTreeComboBox;
 class TBevel;
 class TF_BarcodeSettings;
@@ -240,6 +245,28 @@ public:
     void Bt_OCRStartenClick(); // "Detection": the selected area
     void SB_DetectAllClick();  // "Barcodes erkennen": the whole page, with marks
 
+    // --- areas from found codes (umain_adopt.cpp) ----------------------------------
+    static inline const QString AdoptMarkText = QStringLiteral("Als Barcodebereich übernehmen");
+    static inline const QString AdoptAllMarksText = QStringLiteral("Alle erkannten Barcodes übernehmen");
+    // A double-click on a whole-page mark: the code becomes an area.
+    void ImageEnVect1MarkDblClick(int markHandle);
+    // The page's context menu at a point of the view's viewport.
+    void ImageEnVect1ContextPopup(const QPoint &viewportPos);
+    // "Als Barcodebereich übernehmen": an area for the code of that mark,
+    // added as a drawn one, selected, and checked with "Detection".
+    void AdoptMark(int markHandle);
+    // "Alle erkannten Barcodes übernehmen": the same for every mark not
+    // already inside an area, as one command.
+    void AdoptAllMarks();
+    // The whole-page mark under a point of the view's viewport, or -1.
+    int markAt(const QPoint &viewportPos) const;
+
+    // --- undo ------------------------------------------------------------------------
+    // The window's one undo stack (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z redo),
+    // emptied when the start reaches Ready.
+    QUndoStack *UndoStack() const { return m_undoStack; }
+    static constexpr int UndoLimit = 100;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -267,8 +294,26 @@ private:
 
     // --- recognition (umain_recognition.cpp) ---------------------------------------
     void showRecognisedText(const QString &text);
-    // The marks of the last "Barcodes erkennen"; the next run replaces them.
-    QList<int> m_markHandles;
+    // The marks of the last "Barcodes erkennen" with the codes they show; the
+    // next run replaces them.
+    struct PageMark
+    {
+        int handle;
+        FoundBarcode code;
+    };
+    QList<PageMark> m_marks;
+
+    // --- areas from found codes (umain_adopt.cpp) ------------------------------------
+    void wireAdoption();
+    QList<FoundBarcode> marksOutsideAreas() const;
+    // An area with that definition (its name and settings) and a box at
+    // viewRect, added exactly as a drawn one; the caller checks the limit.
+    AreaListItem *addAreaFromDefinition(const TOCRField &definition, const TAreaRect &viewRect);
+    void placeAdoptedArea(AreaListItem *item, const TAreaRect &viewRect);
+    void adoptCodes(const QList<FoundBarcode> &codes, const QString &commandText);
+    std::vector<std::pair<quint64, TOCRField>> removeTaggedAreas(const QList<quint64> &tags);
+    void restoreTaggedAreas(const std::vector<std::pair<quint64, TOCRField>> &removed);
+    QUndoStack *m_undoStack = nullptr;
 private:
     // --- start-up flow and saving (umain_startup.cpp) ---
     void formShowOnceOnScreen(int triesLeft);

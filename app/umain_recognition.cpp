@@ -57,13 +57,13 @@ void Tfmain::SB_DetectAllClick()
         ReaderSession session(ReaderSession::ScanRect::None);
         RecognitionProgress progress(FR_OCRerkennung, this);
         // A new run shows the page as it reads now, not on top of the last one.
-        for (int h : std::as_const(m_markHandles))
-            ImageEnVect1->removeObject(h);
-        m_markHandles.clear();
+        for (const PageMark &mark : std::as_const(m_marks))
+            ImageEnVect1->removeObject(mark.handle);
+        m_marks.clear();
         RecognisePage(
             session, LB_NameDatei->text(), ImageEnVect1->pageNumber(),
             [this](const QString &text) { showRecognisedText(text); },
-            [this](const FoundBarcode &barcode) { m_markHandles << AddBarcodeMarks(*ImageEnVect1, barcode); });
+            [this](const FoundBarcode &barcode) { m_marks << PageMark{AddBarcodeMarks(*ImageEnVect1, barcode), barcode}; });
     });
     if (!ListView1->selectedItems().isEmpty())
         ListView1Click();

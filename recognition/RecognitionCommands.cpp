@@ -78,6 +78,22 @@ void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString
     showResult(RejectionText(field, rect, found));
 }
 
+QStringList ReadAreaData(ReaderSession &session, const TOCRField &field, const QString &areaText, QSize documentSize,
+                         const QString &file, int page)
+{
+    const TAreaRect rect = AreaTextToRect(areaText, documentSize.width(), documentSize.height());
+    ApplyAreaSettings(session.settings(), field);
+    session.settings().setProperty(QStringLiteral("PageNumber"), page);
+    session.createReader();
+    session.setScanRect(rect);
+    const AutomationObjectPtr list = session.scanBarcodes(file);
+    QStringList data;
+    const std::int32_t n = ReaderSession::count(*list);
+    for (std::int32_t i = 0; i < n; ++i)
+        data << ReaderSession::dataOf(*ReaderSession::get(*list, i));
+    return data;
+}
+
 void RecognisePage(ReaderSession &session, const QString &file, int page,
                    const std::function<void(const QString &)> &showResult,
                    const std::function<void(const FoundBarcode &)> &mark)

@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -35,6 +36,11 @@ QString ResultLine(const QString &data, const QString &areaText);
 // page (from 1) is the page of file shown, put as the setting PageNumber.
 void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString &areaText, QSize documentSize,
                    const QString &file, int page, const std::function<void(const QString &)> &showResult);
+
+// The data "Detection" reads in an area, in the reader's order, without a
+// result text: the check of an area made from a found code.
+QStringList ReadAreaData(ReaderSession &session, const TOCRField &field, const QString &areaText, QSize documentSize,
+                         const QString &file, int page);
 
 // The whole page: the page settings, a reader without scan rectangle, the
 // scan; the result text is cleared, and mark gets each barcode in the order

@@ -856,27 +856,40 @@ void TImageEnVect::updateCursor()
     viewport()->setCursor(m_mouseMode == MouseMode::DrawBox ? crosshairCursor() : QCursor(Qt::ArrowCursor));
 }
 
+bool TImageEnVect::objectHit(const VectorObject &o, const QPointF &viewPos) const
+{
+    if (!o.visible)
+        return false;
+    if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Polyline) {
+        const double s = scale();
+        const QPointF origin = imageOrigin();
+        const double slack = qMax(LineHitSlack, o.penWidth * s / 2);
+        for (int i = 1; i < o.points.size(); ++i) {
+            const QPointF a = origin + QPointF((o.points[i - 1].x() + 0.5) * s, (o.points[i - 1].y() + 0.5) * s);
+            const QPointF b = origin + QPointF((o.points[i].x() + 0.5) * s, (o.points[i].y() + 0.5) * s);
+            if (distanceToSegment(viewPos, a, b) <= slack)
+                return true;
+        }
+        return false;
+    }
+    return imageToView(o.rect).contains(viewPos);
+}
+
 int TImageEnVect::objectAt(const QPointF &viewPos) const
 {
-    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it) {
-        const VectorObject &o = m_objects.constFind(*it).value();
-        if (!o.visible)
-            continue;
-        if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Polyline) {
-            const double s = scale();
-            const QPointF origin = imageOrigin();
-            const double slack = qMax(LineHitSlack, o.penWidth * s / 2);
-            for (int i = 1; i < o.points.size(); ++i) {
-                const QPointF a = origin + QPointF((o.points[i - 1].x() + 0.5) * s, (o.points[i - 1].y() + 0.5) * s);
-                const QPointF b = origin + QPointF((o.points[i].x() + 0.5) * s, (o.points[i].y() + 0.5) * s);
-                if (distanceToSegment(viewPos, a, b) <= slack)
-                    return *it;
-            }
-        } else if (imageToView(o.rect).contains(viewPos)) {
+    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it)
+        if (objectHit(m_objects.constFind(*it).value(), viewPos))
             return *it;
-        }
-    }
     return -1;
+}
+
+QList<int> TImageEnVect::objectsAt(const QPoint &viewportPos) const
+{
+    QList<int> hits;
+    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it)
+        if (objectHit(m_objects.constFind(*it).value(), QPointF(viewportPos)))
+            hits << *it;
+    return hits;
 }
 
 int TImageEnVect::gripAt(int hobj, const QPointF &viewPos) const

@@ -166,6 +166,9 @@ public:
     static constexpr int CaptionMaxChars = 60;
     void removeAllObjects();
     bool isSelected(int hobj) const;
+    // The visible objects under a point of the viewport, the topmost first,
+    // whatever their style: a mark that cannot be selected is found too.
+    QList<int> objectsAt(const QPoint &viewportPos) const;
     QList<int> selectedObjects() const;
 
     // --- mouse ---------------------------------------------------------------
@@ -227,6 +230,7 @@ private:
     QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed) const;
     QHash<int, QRect> captionRects() const;
     void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
+    bool objectHit(const VectorObject &o, const QPointF &viewPos) const;
     int objectAt(const QPointF &viewPos) const;
     int gripAt(int hobj, const QPointF &viewPos) const;
     QList<QRectF> gripRects(const VectorObject &o) const;
