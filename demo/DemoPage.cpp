@@ -1,6 +1,6 @@
 #include "DemoPage.h"
 
-#include "reader/BarcodeRenderer.h"
+#include "BarcodeRenderer.h"
 
 #include <QFont>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "DabBarcodeReaderSettings.h"
 #include "DabDataRect.h"
 #include "DabMain.h"
-#include "automation/ClassRegistry.h"
+#include "ClassRegistry.h"
 
 void registerBarcodeReaderComponent(const BarcodeReaderClient &client)
 {

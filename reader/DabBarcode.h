@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BarcodeResult.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 // One barcode of a result list: Data, BarcodeType, Position, Direction (the
 // reading direction flag) and Skew (degrees off the reading axis), each read

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BarcodeResult.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QList>
 

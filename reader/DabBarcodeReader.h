@@ -2,7 +2,7 @@
 
 #include "BarcodeReaderClient.h"
 #include "ReaderSettings.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QRect>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "DabBarcodeReaderSettings.h"
 
 #include "AppError.h"
-#include "automation/AutomationVariant.h"
+#include "AutomationVariant.h"
 
 #include <QJsonObject>
 

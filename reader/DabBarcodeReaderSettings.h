@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReaderSettings.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 // "sceDab1.BarcodeReaderSettings": every reader setting as a property, and
 // PageNumber, the page of the file that scanBarcodes reads (from 1). A

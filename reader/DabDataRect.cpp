@@ -1,7 +1,7 @@
 #include "DabDataRect.h"
 
 #include "AppError.h"
-#include "automation/AutomationVariant.h"
+#include "AutomationVariant.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BarcodeReaderClient.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 // "sceDab1.DabMain", the reader component's entry object: init first, then
 // createBarcodeReader hands out readers that scan through the helper process.

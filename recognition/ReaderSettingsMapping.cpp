@@ -1,7 +1,7 @@
 #include "ReaderSettingsMapping.h"
 
 #include "U_Types.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QVariant>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // SCHEMA defaults to the repository's storage/host-schema.sql; --pdf selects
 // the two-page PDF delivery note in the postbox instead of the invoice.
 #include "AppError.h"
-#include "demo/DemoWorkspace.h"
+#include "DemoWorkspace.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

@@ -3,9 +3,9 @@
 // library aborts, the process ends abnormally and the client reports it.
 
 #include "AppError.h"
-#include "reader/BarcodeEngine.h"
-#include "reader/IsolatedCall.h"
-#include "reader/ReaderProtocol.h"
+#include "BarcodeEngine.h"
+#include "IsolatedCall.h"
+#include "ReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "AppError.h"
 #include "AreaGeometry.h"
 #include "BceVersion.h"
-#include "reader/BarcodeReaderClient.h"
+#include "BarcodeReaderClient.h"
 #include "PageFile.h"
 #include "U_misc.h"
 

@@ -4,11 +4,11 @@
 #include "MessageBoxRecorder.h"
 #include "QtPrinters.h"
 #include "TreeComboBox.h"
-#include "demo/DemoPage.h"
-#include "demo/DemoWorkspace.h"
+#include "DemoPage.h"
+#include "DemoWorkspace.h"
 #include "elosim/SimulatedComponents.h"
-#include "imageview/ImageEnVect.h"
-#include "reader/BarcodeReaderClient.h"
+#include "ImageEnVect.h"
+#include "BarcodeReaderClient.h"
 #include "umain.h"
 
 #include <QApplication>

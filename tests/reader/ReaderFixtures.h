@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reader/BarcodeRenderer.h"
+#include "BarcodeRenderer.h"
 #include "PageFile.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "QtPrinters.h"
 #include "PdfFixtures.h"
 #include "ReaderFixtures.h"
-#include "reader/BarcodeReaderClient.h"
+#include "BarcodeReaderClient.h"
 
 #include "AppError.h"
 

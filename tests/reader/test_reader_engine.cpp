@@ -1,6 +1,6 @@
 #include "QtPrinters.h"
 #include "ReaderFixtures.h"
-#include "reader/BarcodeEngine.h"
+#include "BarcodeEngine.h"
 
 #include "U_misc.h"
 

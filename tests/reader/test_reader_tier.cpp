@@ -1,6 +1,6 @@
 #include "QtPrinters.h"
-#include "reader/BarcodeEngine.h"
-#include "reader/RenderedPageSet.h"
+#include "BarcodeEngine.h"
+#include "RenderedPageSet.h"
 
 #include "U_misc.h"
 

@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 #include "ReaderFixtures.h"
-#include "reader/BarcodeEngine.h"
-#include "reader/PageResolution.h"
-#include "reader/ZbarReader.h"
+#include "BarcodeEngine.h"
+#include "PageResolution.h"
+#include "ZbarReader.h"
 
 #include "U_misc.h"
 

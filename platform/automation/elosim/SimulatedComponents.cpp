@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "SimulatedEloClient.h"
-#include "automation/ClassRegistry.h"
+#include "ClassRegistry.h"
 #include "registry/PlatformFolder.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EloClientState.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <optional>
 
