@@ -16,9 +16,9 @@
 #include "RecognitionCommands.h"
 #include "RecognitionProgress.h"
 #include "ScreenCursor.h"
-#include "imageview/ImageEnVect.h"
-#include "imageview/QuarterTurn.h"
-#include "reader/PageResolution.h"
+#include "ImageEnVect.h"
+#include "QuarterTurn.h"
+#include "PageResolution.h"
 
 #include <QKeySequence>
 #include <QLabel>

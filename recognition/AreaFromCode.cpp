@@ -2,7 +2,7 @@
 
 #include "RejectionReasons.h"
 #include "U_misc.h"
-#include "imageview/QuarterTurn.h"
+#include "QuarterTurn.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,12 +9,12 @@
 #include "QtPrinters.h"
 #include "TreeComboBox.h"
 #include "U_misc.h"
-#include "demo/DemoPage.h"
-#include "demo/DemoWorkspace.h"
+#include "DemoPage.h"
+#include "DemoWorkspace.h"
 #include "elosim/SimulatedComponents.h"
-#include "imageview/ImageEnVect.h"
-#include "reader/BarcodeReaderComponent.h"
-#include "reader/BarcodeRenderer.h"
+#include "ImageEnVect.h"
+#include "BarcodeReaderComponent.h"
+#include "BarcodeRenderer.h"
 #include "umain.h"
 
 #include <QApplication>

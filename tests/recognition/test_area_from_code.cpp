@@ -1,7 +1,7 @@
 #include "AreaFromCode.h"
 #include "QtPrinters.h"
 #include "U_misc.h"
-#include "imageview/QuarterTurn.h"
+#include "QuarterTurn.h"
 
 #include <gtest/gtest.h>
 
