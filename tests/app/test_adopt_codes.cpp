@@ -202,8 +202,9 @@ protected:
         QTest::mousePress(handle, Qt::RightButton, {}, inWindow);
         QTest::mouseRelease(handle, Qt::RightButton, {}, inWindow);
         QTest::qWait(20);
-        if (!entryEnabled)
+        if (!entryEnabled) {
             EXPECT_TRUE(clicked) << entry.toStdString();
+        }
     }
 
     // The demo's codes as the new areas report them (no check digit).

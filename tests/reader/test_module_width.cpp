@@ -57,8 +57,9 @@ TEST(ModuleWidth, EveryTypeEveryDirectionGivesTheDrawnModule)
                 const QList<BarcodeResult> found = readAlone(page, box, code.type);
                 ASSERT_EQ(found.size(), 1);
                 // A patch code's direction is part of what it means.
-                if (code.type != BarcodeFlag::Patch)
+                if (code.type != BarcodeFlag::Patch) {
                     EXPECT_EQ(found[0].Direction, direction);
+                }
                 // Patch codes are drawn in eights of the module asked for.
                 const double drawn = code.type == BarcodeFlag::Patch ? module * 8 : module;
                 EXPECT_NEAR(found[0].ModuleWidth, drawn, 0.12 * drawn);
