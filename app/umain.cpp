@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -489,8 +490,14 @@ void Tfmain::ShowPage(int page)
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
     m_markHandles.clear(); // gone with them; their handles may be given out again
-    ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
+    reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page));
     UpdatePageControls();
+}
+
+void Tfmain::reportAnnotationDamage(const AnnotationImportResult &result)
+{
+    if (!result.error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(QString(result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 void Tfmain::UpdatePageControls()

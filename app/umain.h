@@ -10,6 +10,7 @@
 #include <memory>
 
 class AreaListItem;
+struct AnnotationImportResult;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
@@ -123,6 +124,9 @@ public:
     void ShowPage(int page);
     // "Seite n von m" and the two buttons, from the view's document.
     void UpdatePageControls();
+    // Annotations are extras: a damaged block costs the page nothing, but the
+    // cause goes to standard error for whoever wonders where a mark went.
+    static void reportAnnotationDamage(const AnnotationImportResult &result);
 
     // --- the area list ---------------------------------------------------------
     int areaCount() const;

@@ -39,18 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ~Scratch() { QFile::remove(path); }
     } scratch;
     const QString &file = scratch.path;
+    const QByteArray tiff = handtiff::build({8, 8}, 4, {{32932, type, count, payload}});
     {
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
-        f.write(handtiff::build({8, 8}, 4, {{32932, type, count, payload}}));
+        f.write(tiff);
     }
     try {
         const PageFile doc(file);
         doc.read(1, PageFile::Pixels::AsStored);
         const QByteArray bytes = doc.tiffTag(1, 32932);
-        // Bytes come back only from a tag of bytes, and never more than the file holds.
-        if (bytes.size() > payload.size() + 4)
+        // Bytes come back only from a tag of bytes, as many as it counts,
+        // and never more than the file holds.
+        if (!bytes.isEmpty() && (bytes.size() != qsizetype(count) || bytes.size() > tiff.size()))
             std::abort();
         const WangAnnotationBlock block = parseWangAnnotations(bytes);
         for (const WangMark &m : block.marks)
