@@ -10,8 +10,8 @@
 
 #include "AppError.h"
 #include "PageFile.h"
-#include "imageview/AnnotationObjects.h"
-#include "imageview/WangAnnotations.h"
+#include "AnnotationObjects.h"
+#include "WangAnnotations.h"
 #include "../pagefile/HandTiff.h"
 
 #include <QCoreApplication>
