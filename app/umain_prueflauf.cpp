@@ -173,9 +173,12 @@ void Tfmain::updateTestRunPageLabel()
         return;
     }
     const QString file = LB_NameDatei->text();
-    const QString text = QStringLiteral("%1, Seite %2").arg(QFileInfo(file).fileName()).arg(ImageEnVect1->pageNumber());
-    LB_Pruefseite->setText(
-        QFontMetrics(LB_Pruefseite->font()).elidedText(text, Qt::ElideMiddle, LB_Pruefseite->width() - 4));
+    // The page number always shows whole; a long file name gives way in its middle.
+    const QString page = QStringLiteral(", Seite %1").arg(ImageEnVect1->pageNumber());
+    const QFontMetrics metrics(LB_Pruefseite->font());
+    LB_Pruefseite->setText(metrics.elidedText(QFileInfo(file).fileName(), Qt::ElideMiddle,
+                                              LB_Pruefseite->width() - 4 - metrics.horizontalAdvance(page)) +
+                           page);
     LB_Pruefseite->setToolTip(QStringLiteral("Gezeigt wird eine Seite des Prüflaufs, nicht die Musterseite: %1, "
                                              "Seite %2. „Musterseite“ im Ergebnis zeigt sie wieder.")
                                   .arg(file)

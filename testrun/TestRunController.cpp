@@ -47,6 +47,11 @@ void TestRunController::start(QWidget *anchor)
 {
     if (isRunning())
         return;
+    // Said before a folder is chosen, not after.
+    if (m_host.currentDefinitions().Areas.isEmpty()) {
+        MessageBoxes::showMessage(NoAreasText);
+        return;
+    }
     QMenu menu(anchor);
     menu.setObjectName(QStringLiteral("PM_Prueflauf"));
     QAction *folder = menu.addAction(QStringLiteral("Ordner prüfen …"));
