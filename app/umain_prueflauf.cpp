@@ -13,7 +13,7 @@
 #include "TestRunResult.h"
 #include "TreeComboBox.h"
 #include "U_ELO.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

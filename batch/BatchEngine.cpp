@@ -7,8 +7,8 @@
 #include "ReaderSettingsMapping.h"
 #include "RecognitionCommands.h"
 #include "RejectionReasons.h"
-#include "automation/AutomationObject.h"
-#include "reader/BarcodeReaderClient.h"
+#include "AutomationObject.h"
+#include "BarcodeReaderClient.h"
 
 #include <QElapsedTimer>
 #include <QVariant>

@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "AreaGeometry.h"
 #include "PageFile.h"
-#include "reader/BarcodeRenderer.h"
+#include "BarcodeRenderer.h"
 
 #include <QDir>
 #include <QFile>

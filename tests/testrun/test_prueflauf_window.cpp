@@ -12,10 +12,10 @@
 #include "TestRunProblemModel.h"
 #include "TestRunProgressWindow.h"
 #include "TestRunResultWindow.h"
-#include "demo/DemoWorkspace.h"
+#include "DemoWorkspace.h"
 #include "elosim/SimulatedComponents.h"
-#include "imageview/ImageEnVect.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "ImageEnVect.h"
+#include "BarcodeReaderComponent.h"
 #include "umain.h"
 
 #include <QAbstractItemView>

@@ -4,8 +4,8 @@
 #include "AppError.h"
 #include "ScanFolder.h"
 #include "TestRun.h"
-#include "reader/BarcodeReaderClient.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "BarcodeReaderClient.h"
+#include "BarcodeReaderComponent.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
