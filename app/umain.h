@@ -14,6 +14,7 @@
 #include <vector>
 
 class AreaListItem;
+struct AnnotationImportResult;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
@@ -35,6 +36,8 @@ class TForm1;
 class TImageEnVect;
 class TPanel;
 class TStringGrid;
+class TestRunController;
+struct BatchRow;
 
 // The tool's one working window: the page with its areas on the left, the
 // area list, the area panel and the index-field grid on the right, the tool
@@ -128,6 +131,25 @@ public:
     void ShowPage(int page);
     // "Seite n von m" and the two buttons, from the view's document.
     void UpdatePageControls();
+    // Annotations are extras: a damaged block costs the page nothing, but the
+    // cause goes to standard error for whoever wonders where a mark went.
+    static void reportAnnotationDamage(const AnnotationImportResult &result);
+
+    // --- Prüflauf: the definitions over a folder of scans (umain_prueflauf.cpp) ---
+    TBevel *Bevel7;
+    QToolButton *SB_Prueflauf;
+    // Names the file and page of a run shown in place of the sample page.
+    QLabel *LB_Pruefseite;
+    void SB_PrueflaufClick();
+    // Shows page of file in place of the sample page: the areas stay, placed
+    // by their texts, and "Detection" and "Barcodes erkennen" read that page
+    // until ShowSamplePage. Raises AppError when the page cannot be read.
+    void ShowDocumentPage(const QString &file, int page);
+    void ShowSamplePage();
+    bool samplePageShown() const { return m_sampleFile.isNull(); }
+    // A row of a test run: its page, its area selected, its code marked.
+    void ShowTestRunRow(const BatchRow &row);
+    TestRunController &testRun() const { return *m_testRun; }
 
     // --- the area list ---------------------------------------------------------
     int areaCount() const;
@@ -300,6 +322,9 @@ private:
     {
         int handle;
         FoundBarcode code;
+        // A mark of the whole page's codes; a test run's mark of one area's
+        // reading is cleared with them but is not taken over as an area.
+        bool adoptable = true;
     };
     QList<PageMark> m_marks;
 
@@ -314,6 +339,15 @@ private:
     std::vector<std::pair<quint64, TOCRField>> removeTaggedAreas(const QList<quint64> &tags);
     void restoreTaggedAreas(const std::vector<std::pair<quint64, TOCRField>> &removed);
     QUndoStack *m_undoStack = nullptr;
+    // Prüflauf (umain_prueflauf.cpp)
+    void wirePrueflauf();
+    void updateTestRunPageLabel();
+    // After a page change: areas placed anew, the old page's objects gone.
+    void pageShown();
+    TestRunController *m_testRun = nullptr;
+    // The sample page while a page of a test run is shown; null otherwise.
+    QString m_sampleFile;
+    int m_samplePage = 1;
 private:
     // --- start-up flow and saving (umain_startup.cpp) ---
     void formShowOnceOnScreen(int triesLeft);

@@ -126,7 +126,7 @@ int Tfmain::markAt(const QPoint &viewportPos) const
 {
     for (int hobj : ImageEnVect1->objectsAt(viewportPos))
         for (const PageMark &mark : m_marks)
-            if (mark.handle == hobj)
+            if (mark.handle == hobj && mark.adoptable)
                 return hobj;
     return -1;
 }
@@ -145,6 +145,8 @@ QList<FoundBarcode> Tfmain::marksOutsideAreas() const
     }
     QList<FoundBarcode> codes;
     for (const PageMark &mark : m_marks) {
+        if (!mark.adoptable)
+            continue;
         const bool defined = std::any_of(areas.begin(), areas.end(), [&](const TAreaRect &area) {
             return AreaFromCode::codeInsideArea(mark.code.Position, area);
         });
@@ -182,7 +184,7 @@ void Tfmain::AdoptMark(int markHandle)
     if (!SpeedButton7->isEnabled())
         return;
     for (const PageMark &mark : std::as_const(m_marks))
-        if (mark.handle == markHandle) {
+        if (mark.handle == markHandle && mark.adoptable) {
             adoptCodes({mark.code}, AdoptMarkText);
             return;
         }
