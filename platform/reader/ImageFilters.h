@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTransform>
 
 // Clean-ups of an 8-bit grey image before decoding, one per reader setting.
 namespace ImageFilters {
@@ -18,5 +19,18 @@ QImage binarize(const QImage &grey, int threshold);
 
 // Halves or doubles the image (factor 0.5 or 2), smoothly.
 QImage rescale(const QImage &grey, double factor);
+
+// img turned by degrees (clockwise on screen) about its centre, on a white
+// canvas that holds all of it; toSource maps the canvas back onto img.
+QImage turned(const QImage &img, double degrees, QTransform *toSource);
+
+// A 3x3 majority of a black-and-white image: a pixel is dark when most of its
+// neighbourhood is.
+QImage majority3x3(const QImage &bw);
+
+// The share of pixels that stand alone against all four neighbours (dark
+// among light or light among dark), sampled on every fourth line: salt and
+// pepper from a dirty scanner or fax.
+double speckleShare(const QImage &grey);
 
 } // namespace ImageFilters
