@@ -83,6 +83,10 @@ bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
 struct Reading
 {
     BarcodeResult result;
+    // Where its candidates lie together: a level code read on single lines
+    // has a box one line high, and the other lines that read it show how far
+    // it reaches across.
+    QRect extent;
     int engines = 0; // bits: 1 zxing-cpp, 2 ZBar, 4 our own decoders
     int lines = 0;   // scan lines that read it, over all passes
     int passes = 0;
@@ -91,6 +95,11 @@ struct Reading
 int engineOf(const Candidate &c)
 {
     return c.needsValidation ? 2 : (c.type == Patch || c.type == Industrial25) ? 4 : 1;
+}
+
+int lengthAlong(const QRect &box, int direction)
+{
+    return direction == 1 || direction == 4 ? box.width() : box.height();
 }
 
 // The same code found again by a later pass or the other engine is one code,
@@ -102,12 +111,21 @@ void addReading(std::vector<Reading> &readings, const BarcodeResult &r, const Ca
                && o.result.Position.adjusted(-4, -4, 4, 4).intersects(r.Position.adjusted(-4, -4, 4, 4));
     });
     if (same != readings.end()) {
+        // ZBar's box around equal codes side by side is longer than either:
+        // it says nothing of how far this one reaches.
+        if (lengthAlong(r.Position, r.Direction) <= lengthAlong(same->extent, r.Direction) * 3 / 2 + 4)
+            same->extent |= r.Position;
         same->engines |= engineOf(c);
         same->lines += c.lines;
         ++same->passes;
     } else {
-        readings.push_back({r, engineOf(c), c.lines, 1});
+        readings.push_back({r, r.Position, engineOf(c), c.lines, 1});
     }
+}
+
+bool sameValue(const Reading &a, const Reading &b)
+{
+    return a.result.BarcodeType == b.result.BarcodeType && a.result.Data == b.result.Data;
 }
 
 int engineCount(int engines) { return std::popcount(static_cast<unsigned>(engines)); }
@@ -125,10 +143,24 @@ QList<BarcodeResult> resolveConflicts(std::vector<Reading> &readings)
 {
     const size_t n = readings.size();
     std::vector<bool> dropped(n, false);
+    // One value read at one place by different passes is one code.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (!dropped[i] && !dropped[j] && sameValue(readings[i], readings[j])
+                && overlaps(readings[i].extent, readings[j].extent)) {
+                Reading &keep = readings[i].lines >= readings[j].lines ? readings[i] : readings[j];
+                const Reading &other = &keep == &readings[i] ? readings[j] : readings[i];
+                keep.extent |= other.extent;
+                keep.engines |= other.engines;
+                keep.lines += other.lines;
+                keep.passes += other.passes;
+                dropped[&keep == &readings[i] ? j : i] = true;
+            }
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j)
             if (i != j && !dropped[i] && !dropped[j] && sameGtin(readings[i].result, readings[j].result)
-                && overlaps(readings[i].result.Position, readings[j].result.Position)) {
+                && overlaps(readings[i].extent, readings[j].extent)) {
+                readings[j].extent |= readings[i].extent;
                 readings[j].engines |= readings[i].engines;
                 readings[j].lines += readings[i].lines;
                 dropped[i] = true;
@@ -137,12 +169,14 @@ QList<BarcodeResult> resolveConflicts(std::vector<Reading> &readings)
     for (size_t i = 0; i < n; ++i) {
         if (dropped[i] || cluster[i] >= 0)
             continue;
+        // Readings of one value are no conflict however close they lie: two
+        // equal labels side by side are two codes.
         std::vector<size_t> members{i};
         cluster[i] = static_cast<int>(i);
         for (size_t k = 0; k < members.size(); ++k)
             for (size_t j = 0; j < n; ++j)
-                if (!dropped[j] && cluster[j] < 0
-                    && overlaps(readings[members[k]].result.Position, readings[j].result.Position)) {
+                if (!dropped[j] && cluster[j] < 0 && !sameValue(readings[members[k]], readings[j])
+                    && overlaps(readings[members[k]].extent, readings[j].extent)) {
                     cluster[j] = static_cast<int>(i);
                     members.push_back(j);
                 }
@@ -154,11 +188,15 @@ QList<BarcodeResult> resolveConflicts(std::vector<Reading> &readings)
                 return engineCount(x.engines) > engineCount(y.engines);
             return x.lines > y.lines;
         });
-        const Reading &best = readings[members[0]], &next = readings[members[1]];
+        const Reading &best = readings[members[0]];
+        const Reading &next = readings[*std::find_if(members.begin(), members.end(), [&](size_t m) {
+            return !sameValue(readings[m], best);
+        })];
         const bool confirmed = engineCount(best.engines) > engineCount(next.engines)
                                || (best.lines >= 3 * next.lines && best.passes >= next.passes);
-        for (size_t k = confirmed ? 1 : 0; k < members.size(); ++k)
-            dropped[members[k]] = true;
+        for (size_t m : members)
+            if (!confirmed || !sameValue(readings[m], best))
+                dropped[m] = true;
     }
     QList<BarcodeResult> out;
     for (size_t i = 0; i < n; ++i)

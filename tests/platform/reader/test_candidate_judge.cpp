@@ -178,3 +178,49 @@ TEST(CandidateJudge, QuietZoneOnThePage)
     EXPECT_EQ(found(CandidateJudge::judge({zx}, page, {0, 0}, s)), QStringList({"Code39:ZONE"}));
     EXPECT_TRUE(CandidateJudge::judge({zbar}, page, {0, 0}, s).isEmpty());
 }
+
+// A line that crosses a code tilted by a few degrees can leave it through its
+// top edge and read a piece of it as a shorter code of another type whose
+// check digit happens to fit (seen: a UPC-E on the top rows of an EAN-13).
+// Its single lines lie just above the code's box, but the other lines that
+// read it show that it sits on the code: a conflict, which the code read by
+// two engines wins.
+TEST(CandidateJudge, AnotherTypeOnTheTopRowsOfACodeIsAConflict)
+{
+    QImage page = BarcodeRenderer::blankPage(300);
+    const QRect box = placeCode(page, {Ean13, "4006381333931"}, {300, 300});
+    const QRect bars = box.adjusted(30, 30, -30, -30);
+    Candidate zbar = at(reading(Ean13, "4006381333931", true), bars, 150);
+    const std::vector<Candidate> candidates = {
+        at(reading(UpcE, "01234565"), QRect(bars.left() + 10, bars.top() - 18, 244, 2), 2),
+        at(reading(Ean13, "4006381333931"), bars, 142),
+        at(reading(UpcE, "01234565"), QRect(bars.left() + 6, bars.top() - 19, 248, 41), 6),
+        zbar,
+    };
+    ReaderSettings s;
+    s.QuietZoneSize = 0;
+    EXPECT_EQ(found(CandidateJudge::judge(candidates, page, {0, 0}, s)), QStringList({"EAN13:4006381333931"}));
+}
+
+// Equal codes side by side are two codes, also when ZBar reports them as one
+// symbol whose box spans both.
+TEST(CandidateJudge, EqualCodesSideBySideStayTwo)
+{
+    QImage page = BarcodeRenderer::blankPage(300);
+    const QRect left = placeCode(page, {Code128, "SAME"}, {300, 300});
+    const QRect right = placeCode(page, {Code128, "SAME"}, {left.right() + 1, 300});
+    const QRect barsLeft = left.adjusted(30, 30, -30, -30), barsRight = right.adjusted(30, 30, -30, -30);
+    const std::vector<Candidate> candidates = {
+        at(reading(Code128, "SAME"), barsLeft, 40),
+        at(reading(Code128, "SAME", true), barsLeft.united(barsRight), 80),
+        at(reading(Code128, "SAME"), barsRight, 40),
+    };
+    ReaderSettings s;
+    s.QuietZoneSize = 0;
+    const auto results = CandidateJudge::judge(candidates, page, {0, 0}, s);
+    ASSERT_EQ(found(results), QStringList({"Code128:SAME", "Code128:SAME"}));
+    EXPECT_EQ(results[0].Position, barsLeft);
+    EXPECT_EQ(results[1].Position, barsRight);
+    s.AllowDuplicateValues = false;
+    EXPECT_EQ(found(CandidateJudge::judge(candidates, page, {0, 0}, s)), QStringList({"Code128:SAME"}));
+}

@@ -218,3 +218,20 @@ TEST(ReaderSettings, EverySkewStepReadsCodesTiltedWithinIt)
         }
     }
 }
+
+// Equal codes far apart on a page, two of them turned: ZBar reports equal
+// codes as one symbol and zxing-cpp may find only some of them; each one is
+// still reported, in page order.
+TEST(ReaderDuplicates, EqualCodesTurnedAndLevelAreEachReported)
+{
+    QImage page = BarcodeRenderer::blankPage();
+    const QList<QRect> boxes = {placeCode(page, {2, "SAME"}, {200, 300}, 2, 2),
+                                placeCode(page, {2, "SAME"}, {200, 1500}, 2, 2),
+                                placeCode(page, {2, "SAME"}, {1200, 1500}, 2, 1)};
+    const QList<BarcodeResult> results = BarcodeEngine::scan(page, {0, 0}, ReaderSettings{});
+    ASSERT_EQ(results.size(), 3);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Data, "SAME");
+        EXPECT_TRUE(boxes[i].contains(results[i].Position.center())) << i;
+    }
+}
