@@ -1,7 +1,7 @@
 #include "AreaListSink.h"
 
 #include "AreaListItem.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QTreeWidget>
 

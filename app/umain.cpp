@@ -8,7 +8,7 @@
 #include "DefinitionDatabase.h"
 #include "AppError.h"
 #include "Glyphs.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 #include "MessageBoxes.h"
 #include "Panel.h"
 #include "ScreenCursor.h"

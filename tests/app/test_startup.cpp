@@ -4,7 +4,7 @@
 #include "AreaGeometry.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QComboBox>
 #include <QFile>
