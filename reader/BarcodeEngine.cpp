@@ -49,7 +49,14 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
     if (passes > 0)
         grey = ImageFilters::medianPasses(grey, passes);
     grey = ImageFilters::removeThinFeatures(grey, std::clamp(s.MinSpaceBarWidth, 1, 20));
-    const int threshold = std::clamp(s.ColorThreshold, 1, 255);
+    // ColorThreshold is the lightest grey that counts as ink. The image is
+    // cut there or halfway between the page's ink and paper, whichever is
+    // darker: on a blurred or photographed page the narrow spaces are grey,
+    // and on a grey form the paper itself is darker than the threshold.
+    int threshold = std::clamp(s.ColorThreshold, 1, 255);
+    const ImageFilters::InkAndPaper levels = ImageFilters::inkAndPaper(grey);
+    if (levels.paper - levels.ink >= 32)
+        threshold = std::min(threshold, (levels.ink + levels.paper + 1) / 2);
     const QImage bw = ImageFilters::binarize(grey, threshold);
     const std::int32_t mask = s.BarcodeTypes;
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -106,6 +107,33 @@ QImage rescale(const QImage &grey, double factor)
 } // namespace ImageFilters
 
 namespace ImageFilters {
+
+InkAndPaper inkAndPaper(const QImage &grey)
+{
+    std::array<qint64, 256> histogram{};
+    qint64 total = 0;
+    for (int y = 0; y < grey.height(); y += 4) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[row[x]];
+        total += grey.width();
+    }
+    InkAndPaper levels;
+    if (total == 0)
+        return levels;
+    const auto percentile = [&](double share) {
+        qint64 seen = 0;
+        for (int v = 0; v < 256; ++v) {
+            seen += histogram[static_cast<size_t>(v)];
+            if (seen > share * double(total))
+                return v;
+        }
+        return 255;
+    };
+    levels.ink = percentile(0.01);
+    levels.paper = percentile(0.95);
+    return levels;
+}
 
 QImage turned(const QImage &img, double degrees, QTransform *toSource)
 {

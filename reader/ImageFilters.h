@@ -14,6 +14,16 @@ QImage medianPasses(const QImage &grey, int passes);
 // scanner streaks do not split bars or spaces. Width 1 changes nothing.
 QImage removeThinFeatures(const QImage &grey, int width);
 
+// The grey levels of ink and paper: the 1st and the 95th percentile of the
+// image's grey values (every fourth line sampled), so that one code on an
+// otherwise empty page still gives its ink.
+struct InkAndPaper
+{
+    int ink = 0;
+    int paper = 255;
+};
+InkAndPaper inkAndPaper(const QImage &grey);
+
 // Black where the grey value is below threshold, white elsewhere.
 QImage binarize(const QImage &grey, int threshold);
 
