@@ -106,6 +106,16 @@ void TImageEnVect::showPage(int page)
     adoptPage(std::move(image));
 }
 
+void TImageEnVect::showDocumentPage(const QString &path, int page)
+{
+    auto file = std::make_unique<PageFile>(path);
+    QImage image = file->read(page, PageFile::Pixels::AsStored).image;
+    m_pageCount = file->pageCount();
+    m_pageNumber = page;
+    m_file = std::move(file);
+    adoptPage(std::move(image));
+}
+
 void TImageEnVect::adoptPage(QImage image)
 {
     delete m_drag;
