@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -499,8 +500,14 @@ void Tfmain::pageShown()
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
     m_markHandles.clear(); // gone with them; their handles may be given out again
-    ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
+    reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page));
     UpdatePageControls();
+}
+
+void Tfmain::reportAnnotationDamage(const AnnotationImportResult &result)
+{
+    if (!result.error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(QString(result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 void Tfmain::UpdatePageControls()

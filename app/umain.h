@@ -10,6 +10,7 @@
 #include <memory>
 
 class AreaListItem;
+struct AnnotationImportResult;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
@@ -125,6 +126,9 @@ public:
     void ShowPage(int page);
     // "Seite n von m" and the two buttons, from the view's document.
     void UpdatePageControls();
+    // Annotations are extras: a damaged block costs the page nothing, but the
+    // cause goes to standard error for whoever wonders where a mark went.
+    static void reportAnnotationDamage(const AnnotationImportResult &result);
 
     // --- Prüflauf: the definitions over a folder of scans (umain_prueflauf.cpp) ---
     TBevel *Bevel7;
