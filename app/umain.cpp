@@ -3,6 +3,7 @@
 #include "AlignLayout.h"
 #include "Application.h"
 #include "AreaListItem.h"
+#include "AreaSettingTable.h"
 #include "BceVersion.h"
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
@@ -255,12 +256,12 @@ void Tfmain::composeRightPanel()
     SE_BCMinWidth = named(new TSpinEdit(Panel6), "SE_BCMinWidth");
     SE_BCMinWidth->setGeometry(120, 90, 83, 22);
     SE_BCMinWidth->setRange(1, 9999);
-    SE_BCMinWidth->setValue(2);
+    SE_BCMinWidth->setValue(areaSetting(AreaSettingId::MinLen).AreaDefault);
     L_BCLenSplitter = label(Panel6, "L_BCLenSplitter", QStringLiteral("/"), 210, 93);
     SE_BCMaxWidth = named(new TSpinEdit(Panel6), "SE_BCMaxWidth");
     SE_BCMaxWidth->setGeometry(224, 90, 83, 22);
     SE_BCMaxWidth->setRange(1, 9999);
-    SE_BCMaxWidth->setValue(999);
+    SE_BCMaxWidth->setValue(areaSetting(AreaSettingId::MaxLen).AreaDefault);
 
     ScBox_ErkannterText = named(new QScrollArea(Panel6), "ScBox_ErkannterText");
     ScBox_ErkannterText->setGeometry(4, 118, 301, 89);
@@ -288,10 +289,6 @@ void Tfmain::composeRightPanel()
         {Bt_OCRStarten, "Die Barcodes im gewählten Bereich mit seinen Einstellungen lesen; findet es nichts, "
                         "steht darunter, warum."},
         {Bt_OCRAssistent, "Die weiteren Leseeinstellungen des gewählten Bereichs."},
-        {CB_BCType, "Der Barcodetyp, den der Bereich liest. Standard: Code39."},
-        {CB_BCDirection, "Die Leserichtung des Codes auf der Seite. Standard: Left -> Right."},
-        {SE_BCMinWidth, "Die Mindestlänge der gelesenen Daten, 1 bis 9999. Standard: 2."},
-        {SE_BCMaxWidth, "Die Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: 999."},
         {ScBox_ErkannterText, "Was „Detection“ im Bereich gelesen hat (Daten und Lage in Tausendsteln der Seite), "
                               "oder warum nichts."},
         {StringGrid_ELOAblagemaske, "Jedem Indexfeld der Ablagemaske den Barcode-Bereich zuordnen, aus dem es "
@@ -299,10 +296,15 @@ void Tfmain::composeRightPanel()
     };
     for (const auto &[control, tip] : tips)
         control->setToolTip(QString::fromUtf8(tip));
+    CB_BCType->setToolTip(settingHint(areaSetting(AreaSettingId::BCType)));
+    CB_BCDirection->setToolTip(settingHint(areaSetting(AreaSettingId::BCDirection)));
+    SE_BCMinWidth->setToolTip(settingHint(areaSetting(AreaSettingId::MinLen)));
+    SE_BCMaxWidth->setToolTip(settingHint(areaSetting(AreaSettingId::MaxLen)));
     L_BCType->setToolTip(CB_BCType->toolTip());
     L_BCDirection->setToolTip(CB_BCDirection->toolTip());
-    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. "
-                                          "Standard: 2 und 999."));
+    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: %1 und %2.")
+                               .arg(areaSetting(AreaSettingId::MinLen).AreaDefault)
+                               .arg(areaSetting(AreaSettingId::MaxLen).AreaDefault));
 }
 
 void Tfmain::composeImageView()

@@ -10,6 +10,7 @@
 #include "AreaListItem.h"
 #include "AreaListSink.h"
 #include "AreaNaming.h"
+#include "AreaSettingTable.h"
 #include "BearbeiteName.h"
 #include "ExitNotifier.h"
 #include "MessageBoxes.h"
@@ -320,14 +321,14 @@ void Tfmain::CB_BCDirectionExit()
 
 void Tfmain::SE_BCMinWidthExit()
 {
-    const std::int32_t value = spinEdit(SE_BCMinWidth)->repairText(2);
+    const std::int32_t value = spinEdit(SE_BCMinWidth)->repairText(areaSetting(AreaSettingId::MinLen).AreaDefault);
     if (AreaListItem *item = selectedArea(); item && item->field())
         item->field()->MinLen = value;
 }
 
 void Tfmain::SE_BCMaxWidthExit()
 {
-    const std::int32_t value = spinEdit(SE_BCMaxWidth)->repairText(999);
+    const std::int32_t value = spinEdit(SE_BCMaxWidth)->repairText(areaSetting(AreaSettingId::MaxLen).AreaDefault);
     if (AreaListItem *item = selectedArea(); item && item->field())
         item->field()->MaxLen = value;
 }
