@@ -7,6 +7,9 @@
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
 #include "AppError.h"
+#include "AreaList.h"
+#include "ImageViewAreas.h"
+#include "IndexFieldAreaCombos.h"
 #include "Glyphs.h"
 #include "imageview/ImageEnVect.h"
 #include "MessageBoxes.h"
@@ -506,22 +509,17 @@ void Tfmain::UpdatePageControls()
 
 int Tfmain::areaCount() const
 {
-    return ListView1->topLevelItemCount();
+    return m_areas->count();
 }
 
 AreaListItem *Tfmain::areaItem(int index) const
 {
-    return AreaListItem::of(ListView1->topLevelItem(index));
+    return m_areas->entry(index);
 }
 
 QStringList Tfmain::areaNames() const
 {
-    QStringList names;
-    for (int i = 0; i < areaCount(); ++i) {
-        const AreaListItem *item = areaItem(i);
-        names.append(item && item->field() ? item->field()->Name : QString());
-    }
-    return names;
+    return m_areas->names();
 }
 
 // --- the index-field grid ------------------------------------------------------

@@ -3,12 +3,15 @@
 #include "CommandLine.h"
 #include "IndexFieldGrid.h"
 #include "TAreaRect.h"
+#include "TSpinEdit.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <memory>
 
+class AreaList;
 class AreaListItem;
 class DefinitionDatabase;
 class TElo;
@@ -16,7 +19,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QSpinBox;
 class QStandardItem;
 class QToolButton;
 class QTreeWidget;
@@ -30,6 +32,8 @@ class TForm1;
 class TImageEnVect;
 class TPanel;
 class TStringGrid;
+class ImageViewAreas;
+class IndexFieldAreaCombos;
 
 // The tool's one working window: the page with its areas on the left, the
 // area list, the area panel and the index-field grid on the right, the tool
@@ -86,9 +90,9 @@ public:
     QLabel *L_BCDirection;
     QComboBox *CB_BCDirection;
     QLabel *L_BCLength;
-    QSpinBox *SE_BCMinWidth;
+    TSpinEdit *SE_BCMinWidth;
     QLabel *L_BCLenSplitter;
-    QSpinBox *SE_BCMaxWidth;
+    TSpinEdit *SE_BCMaxWidth;
     QScrollArea *ScBox_ErkannterText;
     QLabel *LB_OCRerkannt;
     TPanel *Panel7;
@@ -192,12 +196,10 @@ public:
     TElo &Elo() const { return *m_elo; }
     DefinitionDatabase &database() const { return *m_database; }
 
-signals:
-    void startupStateChanged(Tfmain::StartupState state);
-
-public:
-
     // --- area editor: list, objects, naming, settings (umain_editor.cpp) -------
+    // The areas: entries, definitions, boxes and combo nodes kept in step.
+    // Whatever adds an area from outside the editor goes through it.
+    AreaList &areas() const { return *m_areas; }
     // The list and the view
     void SpeedButton7Click();
     void ImageEnVect1NewObject(int hobj);
@@ -229,16 +231,15 @@ public:
     // without taking the focus (speed buttons), such as saving.
     void StorePendingAreaPanelEdit();
 
-    static inline const QString TooManyAreasText =
-        QStringLiteral("Es können maximal 32 Barcode-Bereiche definiert werden!");
     static inline const QString NoObjectSelectedText = QStringLiteral("Kein Objekt ausgewählt!");
-    static inline const QString NameNotUniqueText = QStringLiteral("Bitte vergeben Sie nur eindeutigen Namen!");
     static inline const QString NoAreaSelectedForSettingsText = QStringLiteral("Es ist kein Barcodebereich selektiert");
-    static constexpr int MaxAreaCount = 32;
 
     // --- recognition (umain_recognition.cpp) -------------------------------------
     void Bt_OCRStartenClick(); // "Detection": the selected area
     void SB_DetectAllClick();  // "Barcodes erkennen": the whole page, with marks
+
+signals:
+    void startupStateChanged(Tfmain::StartupState state);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -250,13 +251,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // area editor (umain_editor.cpp)
-    void wireAreaEditor();
-    void selectAreaEntry(AreaListItem *item);
-    QString documentAreaText(int hobj) const;
-    QStringList areaCaptions() const;
-
-private:
+    // --- composition (umain.cpp) -----------------------------------------------------
     void composeToolBar();
     void composeRightPanel();
     void composeImageView();
@@ -265,12 +260,21 @@ private:
     std::unique_ptr<IndexFieldGrid> m_indexFields;
     bool m_destroyed = false;
 
+    // --- area editor (umain_editor.cpp) ------------------------------------------------
+    void wireAreaEditor();
+    // The per-area controls' edit of the selected area's settings.
+    void changeSelectedSettings(const std::function<void(TOCRField &)> &change);
+
+    std::unique_ptr<ImageViewAreas> m_areaView;
+    std::unique_ptr<IndexFieldAreaCombos> m_areaCombos;
+    std::unique_ptr<AreaList> m_areas;
+
     // --- recognition (umain_recognition.cpp) ---------------------------------------
     void showRecognisedText(const QString &text);
     // The marks of the last "Barcodes erkennen"; the next run replaces them.
     QList<int> m_markHandles;
-private:
-    // --- start-up flow and saving (umain_startup.cpp) ---
+
+    // --- start-up flow and saving (umain_startup.cpp) ----------------------------------
     void formShowOnceOnScreen(int triesLeft);
     void runStartupFlow();
     void setStartupState(StartupState state);

@@ -8,7 +8,9 @@
 #include "AreaColumnLock.h"
 #include "AreaGeometry.h"
 #include "AreaListItem.h"
-#include "AreaListSink.h"
+#include "AreaList.h"
+#include "ImageViewAreas.h"
+#include "IndexFieldAreaCombos.h"
 #include "AreaNaming.h"
 #include "BearbeiteName.h"
 #include "ExitNotifier.h"
@@ -32,19 +34,16 @@
 
 namespace {
 
-// The area panel's spin fields are created as TSpinEdit; the window's header
-// names them by their base class only.
-TSpinEdit *spinEdit(QSpinBox *box)
-{
-    return static_cast<TSpinEdit *>(box);
-}
-
 constexpr int LockedAreaColumns = 2;
 
 } // namespace
 
 void Tfmain::wireAreaEditor()
 {
+    m_areaView = std::make_unique<ImageViewAreas>(*ImageEnVect1);
+    m_areaCombos = std::make_unique<IndexFieldAreaCombos>(*m_indexFields);
+    m_areas = std::make_unique<AreaList>(*ListView1, *m_areaView, *m_areaCombos);
+
     connect(SpeedButton7, &QToolButton::clicked, this, &Tfmain::SpeedButton7Click);
     connect(SpeedButton13, &QToolButton::clicked, this, &Tfmain::SpeedButton13Click);
     connect(SB_Bearbeite, &QToolButton::clicked, this, &Tfmain::SB_BearbeiteClick);
@@ -67,8 +66,8 @@ void Tfmain::wireAreaEditor()
 
     ExitNotifier::watch(CB_BCType, [this] { CB_BCTypeExit(); });
     ExitNotifier::watch(CB_BCDirection, [this] { CB_BCDirectionExit(); });
-    connect(spinEdit(SE_BCMinWidth), &TSpinEdit::exited, this, &Tfmain::SE_BCMinWidthExit);
-    connect(spinEdit(SE_BCMaxWidth), &TSpinEdit::exited, this, &Tfmain::SE_BCMaxWidthExit);
+    connect(SE_BCMinWidth, &TSpinEdit::exited, this, &Tfmain::SE_BCMinWidthExit);
+    connect(SE_BCMaxWidth, &TSpinEdit::exited, this, &Tfmain::SE_BCMaxWidthExit);
 
     AreaColumnLock::install(ListView1->header(), LockedAreaColumns);
 }
@@ -77,28 +76,12 @@ void Tfmain::wireAreaEditor()
 
 AreaListItem *Tfmain::selectedArea() const
 {
-    const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
-    return selected.isEmpty() ? nullptr : AreaListItem::of(selected.first());
-}
-
-QStringList Tfmain::areaCaptions() const
-{
-    QStringList captions;
-    for (int i = 0; i < areaCount(); ++i) {
-        const AreaListItem *item = areaItem(i);
-        captions.append(item ? item->Caption() : QString());
-    }
-    return captions;
+    return m_areas->selected();
 }
 
 bool Tfmain::AreaNameExists(const QString &Name) const
 {
-    return areaNameTaken(areaCaptions(), Name);
-}
-
-void Tfmain::selectAreaEntry(AreaListItem *item)
-{
-    ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return m_areas->nameExists(Name);
 }
 
 QString Tfmain::RectToAreaText(int Left, int Top, int Width, int Height, int ImageWidth, int ImageHeight) const
@@ -114,19 +97,10 @@ TAreaRect Tfmain::AreaTextToRect(const QString &AreaText) const
     return ::AreaTextToRect(AreaText, ImageEnVect1->documentWidth(), ImageEnVect1->documentHeight());
 }
 
-QString Tfmain::documentAreaText(int hobj) const
-{
-    // After a turn of the view the object stands in the turned bitmap; the
-    // text must describe the same part of the page file that is scanned.
-    const TAreaRect r = ImageEnVect1->mapRectToDocument(ImageEnVect1->objectRect(hobj));
-    return RectToAreaText(r.Left, r.Top, r.Width, r.Height, ImageEnVect1->documentWidth(),
-                          ImageEnVect1->documentHeight());
-}
-
 void Tfmain::SpeedButton7Click()
 {
     ScreenCursor::set(TImageEnVect::crosshairCursor());
-    AreaListSink::prepareAreaBox(*ImageEnVect1);
+    ImageViewAreas::prepareAreaBox(*ImageEnVect1);
 }
 
 void Tfmain::ImageEnVect1NewObject(int hobj)
@@ -134,50 +108,26 @@ void Tfmain::ImageEnVect1NewObject(int hobj)
     // An edit still held by the area panel belongs to the area selected
     // until now; the new area is selected below.
     StorePendingAreaPanelEdit();
-    if (areaCount() >= MaxAreaCount) {
-        MessageBoxes::showMessage(TooManyAreasText);
+    const int index = m_areas->addDrawnArea(hobj);
+    if (index < 0) {
+        MessageBoxes::showMessage(AreaList::TooManyAreasText);
         ScreenCursor::setArrow();
-        // No entry will ever own the box, so it could be neither saved nor
-        // deleted; it goes at once instead of lingering until the next start.
-        ImageEnVect1->removeObject(hobj);
         return;
     }
-    SpeedButton13->setEnabled(true);
-    ImageEnVect1->setMouseMode(MouseMode::Select);
-    ImageEnVect1->setRubberBandEnabled(false);
-
-    const QString name = nextFreeAreaName(areaCaptions());
-    auto *item = new AreaListItem;
-    ListView1->addTopLevelItem(item);
-    item->setField(std::make_unique<TOCRField>(hobj));
-    TOCRField &field = *item->field();
-    field.Name = name;
-    item->setCaption(name);
-
-    const QString areaText = documentAreaText(hobj);
-    item->setText(AreaListItem::AreaColumn, areaText);
-    field.BCArea = areaText;
-    item->setText(AreaListItem::PatternColumn, QString());
-
-    ImageEnVect1->setObjectCaption(hobj, name);
-    AddAreaToCombos(name);
     ScreenCursor::setArrow();
     SetAreaControlsEnabled(true);
     // The new area is the one the user works on next: the list, the view and
     // the area panel follow it, so that a type chosen now lands in it.
-    selectAreaEntry(item);
+    m_areas->selectEntry(index);
 }
 
 void Tfmain::ImageEnVect1ObjectClick(int hobj)
 {
-    for (int i = 0; i < areaCount(); ++i) {
-        AreaListItem *item = areaItem(i);
-        if (item && item->field() && item->field()->ObjectHandle == hobj) {
-            // Taking the focus first ends an edit in the area panel, which is
-            // stored into the area selected until now.
-            ListView1->setFocus(Qt::MouseFocusReason);
-            selectAreaEntry(item);
-        }
+    for (int index : m_areas->entriesOfBox(hobj)) {
+        // Taking the focus first ends an edit in the area panel, which is
+        // stored into the area selected until now.
+        ListView1->setFocus(Qt::MouseFocusReason);
+        m_areas->selectEntry(index);
     }
     const QList<int> handles = ImageEnVect1->objectHandles();
     for (int h : handles) {
@@ -188,16 +138,7 @@ void Tfmain::ImageEnVect1ObjectClick(int hobj)
 
 void Tfmain::ImageEnVect1ObjectMoveResize(int hobj, int, int, int)
 {
-    QString areaText;
-    for (int i = 0; i < areaCount(); ++i) {
-        AreaListItem *item = areaItem(i);
-        if (!item || !item->field() || item->field()->ObjectHandle != hobj)
-            continue;
-        if (areaText.isNull())
-            areaText = documentAreaText(hobj);
-        item->setText(AreaListItem::AreaColumn, areaText);
-        item->field()->BCArea = areaText;
-    }
+    m_areas->followBox(hobj);
 }
 
 void Tfmain::ListView1SelectItem(QTreeWidgetItem *, bool Selected)
@@ -211,15 +152,8 @@ void Tfmain::ListView1SelectItem(QTreeWidgetItem *, bool Selected)
 
 void Tfmain::ListView1Click()
 {
-    AreaListItem *selected = selectedArea();
-    if (!selected || !selected->field())
-        return;
-    for (int i = 0; i < areaCount(); ++i) {
-        if (const AreaListItem *item = areaItem(i); item && item->field())
-            ImageEnVect1->deselectObject(item->field()->ObjectHandle);
-    }
-    ImageEnVect1->selectObject(selected->field()->ObjectHandle);
-    ShowAreaSettings(*selected->field());
+    if (m_areas->showSelectionInView())
+        ShowAreaSettings(*selectedArea()->field());
 }
 
 void Tfmain::ShowAreaSettings(const TOCRField &Field)
@@ -233,22 +167,9 @@ void Tfmain::ShowAreaSettings(const TOCRField &Field)
 
 void Tfmain::SpeedButton13Click()
 {
-    if (AreaListItem *item = selectedArea()) {
-        const int index = ListView1->indexOfTopLevelItem(item);
-        const bool hasObject = item->field() != nullptr;
-        const int handle = hasObject ? item->field()->ObjectHandle : -1;
-        item->freeField();
-        if (hasObject)
-            ImageEnVect1->removeObject(handle);
-        delete ListView1->takeTopLevelItem(index);
-        RemoveAreaFromCombos(index);
-        if (areaCount() > 0)
-            selectAreaEntry(areaItem(0));
-    }
-    if (areaCount() == 0) {
-        ImageEnVect1->deselectAllObjects();
+    m_areas->removeSelected();
+    if (m_areas->count() == 0)
         SetAreaControlsEnabled(false);
-    }
 }
 
 void Tfmain::SetAreaControlsEnabled(bool Enabled)
@@ -287,49 +208,48 @@ void Tfmain::SB_BearbeiteClick()
     if (Form1->exec() != QDialog::Accepted)
         return;
     const QString name = Form1->Edit1->text();
-    if (const QString refused = refusedCharacterInNameText(name); !refused.isEmpty()) {
-        MessageBoxes::showMessage(refused);
+    if (const QString refusal = m_areas->renameRefusal(name); !refusal.isEmpty()) {
+        MessageBoxes::showMessage(refusal);
         return;
     }
-    if (!isAcceptableAreaName(areaCaptions(), name)) {
-        MessageBoxes::showMessage(NameNotUniqueText);
-        return;
-    }
-    RenameAreaInCombos(ListView1->indexOfTopLevelItem(item), name);
-    item->setCaption(name);
-    if (item->field()) {
-        item->field()->Name = name;
-        ImageEnVect1->setObjectCaption(item->field()->ObjectHandle, name);
-    }
+    m_areas->rename(m_areas->indexOf(item), name);
     Form1->Edit1->clear();
 }
 
 // --- the area panel and the settings dialog ------------------------------------------
 
+void Tfmain::changeSelectedSettings(const std::function<void(TOCRField &)> &change)
+{
+    const AreaListItem *item = selectedArea();
+    if (!item || !item->field())
+        return;
+    TOCRField settings = *item->field();
+    change(settings);
+    m_areas->setSettings(m_areas->indexOf(item), settings);
+}
+
 void Tfmain::CB_BCTypeExit()
 {
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->BCType = ConvertBarcodeType(CB_BCType->currentIndex(), true);
+    const std::int32_t type = ConvertBarcodeType(CB_BCType->currentIndex(), true);
+    changeSelectedSettings([type](TOCRField &f) { f.BCType = type; });
 }
 
 void Tfmain::CB_BCDirectionExit()
 {
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->BCDirection = ConvertDirection(CB_BCDirection->currentIndex(), true);
+    const std::int32_t direction = ConvertDirection(CB_BCDirection->currentIndex(), true);
+    changeSelectedSettings([direction](TOCRField &f) { f.BCDirection = direction; });
 }
 
 void Tfmain::SE_BCMinWidthExit()
 {
-    const std::int32_t value = spinEdit(SE_BCMinWidth)->repairText(2);
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->MinLen = value;
+    const std::int32_t value = SE_BCMinWidth->repairText(2);
+    changeSelectedSettings([value](TOCRField &f) { f.MinLen = value; });
 }
 
 void Tfmain::SE_BCMaxWidthExit()
 {
-    const std::int32_t value = spinEdit(SE_BCMaxWidth)->repairText(999);
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->MaxLen = value;
+    const std::int32_t value = SE_BCMaxWidth->repairText(999);
+    changeSelectedSettings([value](TOCRField &f) { f.MaxLen = value; });
 }
 
 void Tfmain::StorePendingAreaPanelEdit()
@@ -359,5 +279,5 @@ void Tfmain::Bt_OCRAssistentClick()
         return;
     F_BarcodeSettings->showSettings(AdvancedBarcodeSettings::of(*item->field()));
     if (F_BarcodeSettings->exec() == QDialog::Accepted)
-        F_BarcodeSettings->acceptedSettings().writeTo(*item->field());
+        changeSelectedSettings([this](TOCRField &f) { F_BarcodeSettings->acceptedSettings().writeTo(f); });
 }

@@ -173,7 +173,7 @@ void Tfmain::runStartupFlow()
             // save replace the stored areas with the few loaded before it.
             BuildIndexFieldGrid(m_elo->FieldNames, m_elo->FieldCount);
             const std::int32_t docId = m_commandLine.DocumentTypeNumber;
-            AreaListSink sink(*ListView1, *ImageEnVect1);
+            AreaListSink sink(*m_areas, *ImageEnVect1);
             const std::int32_t rowsLoaded = LoadAreaDefinitions(*m_database, docId, sink);
             if (rowsLoaded >= 1) {
                 StringGrid_ELOAblagemaske->setCells(0, 0, QStringLiteral("Indexfeld der Ablagemaske:"));

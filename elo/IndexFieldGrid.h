@@ -19,7 +19,6 @@ class IndexFieldGrid
 {
 public:
     static inline const QString ComboNamePrefix = QStringLiteral("AdvTreeComboBoxElement_");
-    static inline const QString NoAreaText = QStringLiteral("<kein Barcode-Feld>");
     static constexpr int ComboLeft = 153;
     static constexpr int ComboWidth = 155;
     static constexpr int ComboHeight = 25;

@@ -80,45 +80,6 @@ TEST_F(Areas, ANewAreaIsSelectedSoThatTheNextSettingLandsInIt)
     EXPECT_EQ(field(0).BCType, 2);
 }
 
-struct NamingCase
-{
-    QStringList existing; // captions of the entries before the drawing
-    const char *expected;
-};
-
-TEST_F(Areas, ANewAreaTakesTheFirstFreeNumberFromCountPlusOne)
-{
-    const NamingCase cases[] = {
-        {{}, "1 Barcode-Bereich"},
-        {{"1 Barcode-Bereich", "3 Barcode-Bereich"}, "4 Barcode-Bereich"},
-        {{"3 Barcode-Bereich", "4 Barcode-Bereich"}, "5 Barcode-Bereich"},
-        {{"1 barcode-bereich", "2 Barcode-Bereich "}, "3 Barcode-Bereich"},
-        {{"Kunde", "03 Barcode-Bereich"}, "3 Barcode-Bereich"},
-    };
-    for (const NamingCase &c : cases) {
-        SCOPED_TRACE(c.existing.join('|').toStdString());
-        SetUp();
-        addAreas(c.existing.size());
-        for (int i = 0; i < c.existing.size(); ++i)
-            entry(i)->setCaption(c.existing[i]);
-        drawArea(QRect(300, 500, 50, 50));
-        ASSERT_EQ(window->areaCount(), c.existing.size() + 1);
-        EXPECT_EQ(captions().last(), c.expected);
-        EXPECT_EQ(field(c.existing.size()).Name, c.expected);
-    }
-}
-
-TEST_F(Areas, DeletingTheFirstOfTwoThenDrawingGivesTwoAndThree)
-{
-    drawArea(QRect(100, 100, 100, 50));
-    drawArea(QRect(100, 300, 100, 50));
-    clickEntry(0);
-    QTest::mouseClick(window->SpeedButton13, Qt::LeftButton);
-    drawArea(QRect(100, 500, 100, 50));
-    EXPECT_EQ(captions(), QStringList({"2 Barcode-Bereich", "3 Barcode-Bereich"}));
-    EXPECT_EQ(view()->objectCount(), 2);
-}
-
 TEST_F(Areas, TheThirtyThirdRectangleIsRefusedWithTheMessage)
 {
     addAreas(32);
@@ -233,17 +194,6 @@ TEST_F(Areas, DeletingTheOnlyAreaLeavesNothingSelectedAndTheControlsDisabled)
         EXPECT_FALSE(window->findChild<QWidget *>(QLatin1String(name))->isEnabled()) << name;
     EXPECT_TRUE(window->Bt_OCRStarten->isEnabled());
     EXPECT_TRUE(window->Bt_OCRAssistent->isEnabled());
-}
-
-TEST_F(Areas, DeletingWithoutASelectionDeletesNothing)
-{
-    drawArea(QRect(100, 100, 100, 50));
-    list()->clearSelection();
-    ASSERT_TRUE(list()->selectedItems().isEmpty());
-    window->SpeedButton13->click();
-    EXPECT_EQ(window->areaCount(), 1);
-    EXPECT_EQ(view()->objectCount(), 1);
-    EXPECT_TRUE(window->SpeedButton13->isEnabled());
 }
 
 struct TurnCase

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "AreaCombos.h"
+
+class IndexFieldGrid;
+
+// The area list's combos: those of the index-field grid.
+class IndexFieldAreaCombos : public AreaCombos
+{
+public:
+    explicit IndexFieldAreaCombos(IndexFieldGrid &grid) : m_grid(grid) {}
+
+    void addAreaNode(const QString &name) override;
+    void renameAreaNode(int index, const QString &name) override;
+    void removeAreaNode(int index) override;
+
+private:
+    IndexFieldGrid &m_grid;
+};

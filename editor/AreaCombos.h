@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The index-field combos as the area list sees them: in every combo, node
+// k + 1 stands for list entry k (node 0 is "<kein Barcode-Feld>").
+class AreaCombos
+{
+public:
+    virtual ~AreaCombos() = default;
+
+    // A last node with the name in every combo; no choice changes.
+    virtual void addAreaNode(const QString &name) = 0;
+    virtual void renameAreaNode(int index, const QString &name) = 0;
+    // Entry index's node goes; a combo that had chosen it falls back to node
+    // 0, and combos bound to later areas stay bound to them.
+    virtual void removeAreaNode(int index) = 0;
+};
