@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AreaListItem.h"
 #include "AreaListSink.h"
+#include "AreaSettingTable.h"
 #include "DefinitionDatabase.h"
 #include "DefinitionLoading.h"
 #include "ConnectionString.h"
@@ -317,18 +318,14 @@ QString Tfmain::definitionSnapshot() const
             continue;
         }
         const TOCRField &f = *item->field();
-        parts << QStringList{item->Caption(), item->text(AreaListItem::AreaColumn), f.Name, f.BCArea,
-                             QString::number(f.BCType), QString::number(f.BCDirection), QString::number(f.MinLen),
-                             QString::number(f.MaxLen), QString::number(f.Code39StartStop),
-                             QString::number(f.ExtendedC39), QString::number(f.ConvertUPCE),
-                             QString::number(f.Numeric), QString::number(f.OverSampling),
-                             QString::number(f.AllowDuplicate), QString::number(f.Code39Checksum),
-                             QString::number(f.ErrorCorrection), QString::number(f.ShowCheckDig),
-                             QString::number(f.SkewTolerance), f.Pattern.isNull() ? QStringLiteral("null") : f.Pattern,
-                             QString::number(f.NoiseReduction), QString::number(f.QuietZone),
-                             QString::number(f.LineJump), QString::number(f.ColorThreshold),
-                             QString::number(f.MinSpaceBar)}
-                     .join(QChar(0x1f));
+        QStringList values{item->Caption(), item->text(AreaListItem::AreaColumn), f.Name, f.BCArea};
+        for (const AreaSetting &setting : AreaSettingTable) {
+            if (setting.Type != SettingType::Text)
+                values << QString::number(setting.number(f));
+            else
+                values << (setting.text(f).isNull() ? QStringLiteral("null") : setting.text(f));
+        }
+        parts << values.join(QChar(0x1f));
     }
     parts << QStringLiteral("bindings");
     for (TAdvTreeComboBox *combo : m_indexFields->combos())

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "AdvancedBarcodeSettings.h"
+#include "AreaSettingTable.h"
 
 #include <QDialog>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +74,17 @@ public:
     void done(int result) override;
 
 private:
+    template <typename T>
+    T *control(AreaSettingId id) const
+    {
+        return static_cast<T *>(m_controls[std::size_t(id)]);
+    }
+    void repairSpin(AreaSettingId id);
+
+    // The controls of the settings table's dialog rows, by row; none for the
+    // rows the area panel edits.
+    std::array<QWidget *, AreaSettingCount> m_controls{};
+    std::array<QLabel *, AreaSettingCount> m_labels{};
     AdvancedBarcodeSettings m_accepted;
     std::int32_t m_shownSkew = 0;
     QString m_shownPattern;

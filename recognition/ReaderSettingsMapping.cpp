@@ -1,5 +1,6 @@
 #include "ReaderSettingsMapping.h"
 
+#include "AreaSettingTable.h"
 #include "U_Types.h"
 #include "automation/AutomationObject.h"
 
@@ -19,28 +20,23 @@ QVariant boolean(bool v)
 
 void ApplyAreaSettings(AutomationObject &Settings, const TOCRField &Field)
 {
-    Settings.setProperty(QStringLiteral("BarcodeTypes"), int32(Field.BCType));
-    Settings.setProperty(QStringLiteral("Directions"), int32(Field.BCDirection));
-    Settings.setProperty(QStringLiteral("MinLength"), int32(Field.MinLen));
-    Settings.setProperty(QStringLiteral("MaxLength"), int32(Field.MaxLen));
-    Settings.setProperty(QStringLiteral("AllowDuplicateValues"), boolean(Field.AllowDuplicate));
-    Settings.setProperty(QStringLiteral("Code39Checksum"), boolean(Field.Code39Checksum));
-    Settings.setProperty(QStringLiteral("Code39StartStop"), boolean(Field.Code39StartStop));
-    Settings.setProperty(QStringLiteral("ColorThreshold"), int32(Field.ColorThreshold));
-    Settings.setProperty(QStringLiteral("ConvertUPCEToEAN13"), boolean(Field.ConvertUPCE));
-    Settings.setProperty(QStringLiteral("ErrorCorrection"), boolean(Field.ErrorCorrection));
-    Settings.setProperty(QStringLiteral("ExtendedCode39"), boolean(Field.ExtendedC39));
-    Settings.setProperty(QStringLiteral("LineJump"), int32(Field.LineJump));
-    Settings.setProperty(QStringLiteral("MinSpaceBarWidth"), int32(Field.MinSpaceBar));
-    Settings.setProperty(QStringLiteral("NoiseReduction"), int32(Field.NoiseReduction));
-    // A null text would travel as an empty variant; the component wants a string.
-    Settings.setProperty(QStringLiteral("Pattern"), QVariant::fromValue<QString>(
-                                                        Field.Pattern.isNull() ? QStringLiteral("") : Field.Pattern));
-    Settings.setProperty(QStringLiteral("QuietZoneSize"), int32(Field.QuietZone));
-    Settings.setProperty(QStringLiteral("ReadNumeric"), boolean(Field.Numeric));
-    Settings.setProperty(QStringLiteral("SkewTolerance"), int32(Field.SkewTolerance));
-    Settings.setProperty(QStringLiteral("ShowCheckDigit"), boolean(Field.ShowCheckDig));
-    Settings.setProperty(QStringLiteral("UseOverSampling"), boolean(Field.OverSampling));
+    for (const AreaSetting *setting : AreaSettingsInReaderOrder) {
+        const QString property = QString::fromLatin1(setting->ReaderProperty);
+        switch (setting->Type) {
+        case SettingType::Integer:
+            Settings.setProperty(property, int32(setting->number(Field)));
+            break;
+        case SettingType::Boolean:
+            Settings.setProperty(property, boolean(setting->number(Field) != 0));
+            break;
+        case SettingType::Text: {
+            // A null text would travel as an empty variant; the component wants a string.
+            const QString &text = setting->text(Field);
+            Settings.setProperty(property, QVariant::fromValue<QString>(text.isNull() ? QStringLiteral("") : text));
+            break;
+        }
+        }
+    }
 }
 
 void ApplyPageSettings(AutomationObject &Settings)
@@ -51,26 +47,21 @@ void ApplyPageSettings(AutomationObject &Settings)
 
 void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field)
 {
-    Settings.setProperty(QStringLiteral("BarcodeTypes"), int32(2047));
-    Settings.setProperty(QStringLiteral("Directions"), int32(15));
-    Settings.setProperty(QStringLiteral("MinLength"), int32(1));
-    Settings.setProperty(QStringLiteral("MaxLength"), int32(999999));
-    Settings.setProperty(QStringLiteral("AllowDuplicateValues"), boolean(true));
-    Settings.setProperty(QStringLiteral("Code39Checksum"), boolean(false));
-    Settings.setProperty(QStringLiteral("Code39StartStop"), boolean(true));
-    Settings.setProperty(QStringLiteral("ColorThreshold"), int32(Field.ColorThreshold));
-    Settings.setProperty(QStringLiteral("ConvertUPCEToEAN13"), boolean(false));
-    Settings.setProperty(QStringLiteral("ErrorCorrection"), boolean(Field.ErrorCorrection));
-    Settings.setProperty(QStringLiteral("ExtendedCode39"), boolean(false));
-    Settings.setProperty(QStringLiteral("LineJump"), int32(Field.LineJump));
-    Settings.setProperty(QStringLiteral("MinSpaceBarWidth"), int32(Field.MinSpaceBar));
-    Settings.setProperty(QStringLiteral("NoiseReduction"), int32(Field.NoiseReduction));
-    Settings.setProperty(QStringLiteral("Pattern"), QVariant::fromValue<QString>(QStringLiteral("")));
-    Settings.setProperty(QStringLiteral("QuietZoneSize"), int32(Field.QuietZone));
-    Settings.setProperty(QStringLiteral("ReadNumeric"), boolean(false));
-    Settings.setProperty(QStringLiteral("SkewTolerance"), int32(5));
-    Settings.setProperty(QStringLiteral("ShowCheckDigit"), boolean(true));
-    Settings.setProperty(QStringLiteral("UseOverSampling"), boolean(Field.OverSampling));
+    TOCRField open = Field;
+    open.BCType = 2047;
+    open.BCDirection = 15;
+    open.MinLen = 1;
+    open.MaxLen = 999999;
+    open.AllowDuplicate = true;
+    open.Code39Checksum = false;
+    open.Code39StartStop = true;
+    open.ConvertUPCE = false;
+    open.ExtendedC39 = false;
+    open.Pattern = QStringLiteral("");
+    open.Numeric = false;
+    open.SkewTolerance = 5;
+    open.ShowCheckDig = true;
+    ApplyAreaSettings(Settings, open);
 }
 
 TAreaRect OpenScanRect(const TAreaRect &area, QSize page)

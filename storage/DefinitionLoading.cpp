@@ -1,52 +1,12 @@
 #include "DefinitionLoading.h"
 
 #include "AreaGeometry.h"
+#include "AreaSettingTable.h"
 #include "StrictInt.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
-
-namespace {
-
-// The settings columns, each stored in the definition's field of the same
-// name; a NULL column leaves the field at its default.
-struct IntegerColumn
-{
-    const char *name;
-    std::int32_t TOCRField::*field;
-};
-constexpr IntegerColumn IntegerColumns[] = {
-    {"BCType", &TOCRField::BCType},
-    {"BCDirection", &TOCRField::BCDirection},
-    {"MinLen", &TOCRField::MinLen},
-    {"MaxLen", &TOCRField::MaxLen},
-    {"LineJump", &TOCRField::LineJump},
-    {"ColorThreshold", &TOCRField::ColorThreshold},
-    {"MinSpaceBar", &TOCRField::MinSpaceBar},
-    {"QuietZone", &TOCRField::QuietZone},
-    {"NoiseReduction", &TOCRField::NoiseReduction},
-    {"SkewTolerance", &TOCRField::SkewTolerance},
-};
-
-struct BooleanColumn
-{
-    const char *name;
-    bool TOCRField::*field;
-};
-constexpr BooleanColumn BooleanColumns[] = {
-    {"AllowDuplicate", &TOCRField::AllowDuplicate},
-    {"Code39Checksum", &TOCRField::Code39Checksum},
-    {"Code39StartStop", &TOCRField::Code39StartStop},
-    {"Numeric", &TOCRField::Numeric},
-    {"ConvertUPCE", &TOCRField::ConvertUPCE},
-    {"ErrorCorrection", &TOCRField::ErrorCorrection},
-    {"ExtendedC39", &TOCRField::ExtendedC39},
-    {"ShowCheckDig", &TOCRField::ShowCheckDig},
-    {"OverSampling", &TOCRField::OverSampling},
-};
-
-} // namespace
 
 std::int32_t LoadAreaDefinitions(DefinitionDatabase &database, std::int32_t DocID, AreaDefinitionSink &sink)
 {
@@ -66,25 +26,31 @@ std::int32_t LoadAreaDefinitions(DefinitionDatabase &database, std::int32_t DocI
 
         QString name = data.asString(QStringLiteral("Name"));
         const QString areaText = data.asString(QStringLiteral("BCArea"));
-        const QString patternText = data.asString(QStringLiteral("Pattern"));
         if (name.isEmpty())
             name = field.Name;
         field.Name = name;
         field.BCArea = areaText;
-        field.Pattern = patternText;
 
-        for (const IntegerColumn &column : IntegerColumns) {
-            const QString columnName = QString::fromLatin1(column.name);
-            if (!data.isNull(columnName))
-                field.*column.field = data.asInteger(columnName);
-        }
-        for (const BooleanColumn &column : BooleanColumns) {
-            const QString columnName = QString::fromLatin1(column.name);
-            if (!data.isNull(columnName))
-                field.*column.field = data.asBoolean(columnName);
+        // A NULL column leaves the setting at the definition's default; the
+        // pattern's NULL is the empty text.
+        for (const AreaSetting &setting : AreaSettingTable) {
+            const QString column = QString::fromLatin1(setting.Name);
+            switch (setting.Type) {
+            case SettingType::Text:
+                field.*setting.TextField = data.asString(column);
+                break;
+            case SettingType::Integer:
+                if (!data.isNull(column))
+                    field.*setting.IntegerField = data.asInteger(column);
+                break;
+            case SettingType::Boolean:
+                if (!data.isNull(column))
+                    field.*setting.BooleanField = data.asBoolean(column);
+                break;
+            }
         }
 
-        sink.showAreaEntry(name, areaText, patternText);
+        sink.showAreaEntry(name, areaText, field.Pattern);
 
         sink.prepareAreaObject();
         const QSize size = sink.imageSize();

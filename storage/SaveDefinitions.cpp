@@ -1,6 +1,7 @@
 #include "SaveDefinitions.h"
 
 #include "AppError.h"
+#include "AreaSettingTable.h"
 #include "PasswordMask.h"
 #include "SqlText.h"
 #include "StrictInt.h"
@@ -11,6 +12,30 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+
+QString AreaInsertStatement(std::int32_t AreaBCID, std::int32_t DocBCID, const QString &Name, const QString &AreaText,
+                            const TOCRField &Definition)
+{
+    QStringList columns{QStringLiteral("AreaBCID"), QStringLiteral("DocBCID"), QStringLiteral("Name"),
+                        QStringLiteral("BCArea")};
+    QStringList values{QString::number(AreaBCID), QString::number(DocBCID), sqlQuoted(Name), sqlQuoted(AreaText)};
+    for (const AreaSetting *setting : AreaSettingsInColumnOrder) {
+        columns << QString::fromLatin1(setting->StatementColumn);
+        switch (setting->Type) {
+        case SettingType::Integer:
+            values << QString::number(setting->number(Definition));
+            break;
+        case SettingType::Boolean:
+            values << sqlBoolean(setting->number(Definition) != 0);
+            break;
+        case SettingType::Text:
+            values << sqlPatternOrNull(setting->text(Definition));
+            break;
+        }
+    }
+    return QStringLiteral("INSERT INTO BCAreas (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+           + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 QString SaveResult::boxText() const
 {
@@ -59,27 +84,6 @@ std::int32_t nextDocBCID(ReadingDataSet &data)
     if (largest == std::numeric_limits<std::int32_t>::max())
         throw AppError(QStringLiteral("Es ist keine weitere DocBCID frei"));
     return largest + 1;
-}
-
-QString areaInsert(std::int32_t areaBCID, std::int32_t id, const SaveArea &area)
-{
-    const TOCRField &f = area.Definition;
-    const QString comma = QStringLiteral(",");
-    return QStringLiteral("INSERT INTO BCAreas (AreaBCID, DocBCID, Name, BCArea, BCType, BCDirection, MinLen, "
-                          "MaxLen, AllowDuplicate, Code39Checksum, Code39StartStop, [Numeric], ConvertUPCE, "
-                          "ErrorCorrection, ExtendedC39, ShowCheckDig, OverSampling, LineJump, ColorThreshold, "
-                          "MinSpaceBar, QuietZone, NoiseReduction, SkewTolerance, Pattern) VALUES (")
-           + QString::number(areaBCID) + comma + QString::number(id) + comma + sqlQuoted(area.Name) + comma
-           + sqlQuoted(area.AreaText) + comma + QString::number(f.BCType) + comma + QString::number(f.BCDirection)
-           + comma + QString::number(f.MinLen) + comma + QString::number(f.MaxLen) + comma
-           + sqlBoolean(f.AllowDuplicate) + comma + sqlBoolean(f.Code39Checksum) + comma
-           + sqlBoolean(f.Code39StartStop) + comma + sqlBoolean(f.Numeric) + comma + sqlBoolean(f.ConvertUPCE)
-           + comma + sqlBoolean(f.ErrorCorrection) + comma + sqlBoolean(f.ExtendedC39) + comma
-           + sqlBoolean(f.ShowCheckDig) + comma + sqlBoolean(f.OverSampling) + comma
-           + QString::number(f.LineJump) + comma + QString::number(f.ColorThreshold) + comma
-           + QString::number(f.MinSpaceBar) + comma + QString::number(f.QuietZone) + comma
-           + QString::number(f.NoiseReduction) + comma + QString::number(f.SkewTolerance) + comma
-           + sqlPatternOrNull(f.Pattern) + QStringLiteral(")");
 }
 
 // The field index is the number after the "_" of the combo's name.
@@ -156,7 +160,7 @@ void writeDefinitions(DefinitionDatabase &database, const QString &d, const QLis
 
     std::int32_t areaBCID = 0;
     for (const SaveArea &area : areas)
-        database.ExecuteStatement(areaInsert(++areaBCID, id, area));
+        database.ExecuteStatement(AreaInsertStatement(++areaBCID, id, area.Name, area.AreaText, area.Definition));
 
     for (auto combo = combos.crbegin(); combo != combos.crend(); ++combo) {
         database.ExecuteStatement(QStringLiteral("UPDATE MaskLines SET BarcodeID=") + QString::number(id)

@@ -60,6 +60,11 @@ inline const QString OpenFailedSaveText = QStringLiteral(
 inline const QString FailedSaveLead = QStringLiteral("Es sind Fehler beim Speichern aufgetreten:\r\n");
 inline const QString SavedText = QStringLiteral("Ihre Einstellungen wurden in der Datenbank gespeichert!");
 
+// One area's row as the host writes it: every column named, texts quoted,
+// Booleans as 1 and 0, an empty pattern as NULL.
+QString AreaInsertStatement(std::int32_t AreaBCID, std::int32_t DocBCID, const QString &Name, const QString &AreaText,
+                            const TOCRField &Definition);
+
 // The save of "Speichern": reopens the connection, then replaces the document
 // type's BCDocuments row and BCAreas rows and binds its MaskLines rows, all in
 // one transaction, so that any error leaves the database as it was. docIdText

@@ -4,6 +4,7 @@
 #include "AreaGeometry.h"
 #include "DemoPage.h"
 #include "HostDatabaseFile.h"
+#include "SaveDefinitions.h"
 #include "SqlText.h"
 #include "PageFile.h"
 
@@ -65,20 +66,16 @@ QStringList hostRows(const DemoPage &invoice)
     int areaBCID = 0;
     for (const DemoPage::Code &code : invoice.Codes) {
         ++areaBCID;
-        const bool linear = code.Type != 1024;
-        sql << QStringLiteral("INSERT INTO BCAreas (AreaBCID, DocBCID, Name, BCArea, BCType, BCDirection, MinLen, "
-                              "MaxLen, AllowDuplicate, Code39Checksum, Code39StartStop, [Numeric], ConvertUPCE, "
-                              "ErrorCorrection, ExtendedC39, ShowCheckDig, OverSampling, LineJump, ColorThreshold, "
-                              "MinSpaceBar, QuietZone, NoiseReduction, SkewTolerance, Pattern) VALUES "
-                              "(%1, 1, %2, %3, %4, 1, %5, %6, 1, 0, 1, %7, 1, 0, 0, 1, 0, 5, 128, 1, %8, 0, 1, %9)")
-                   .arg(areaBCID)
-                   .arg(sqlQuoted(code.Label), sqlQuoted(areaTextAround(code.Box, invoice.Image)))
-                   .arg(code.Type)
-                   .arg(code.Data.size())
-                   .arg(code.Data.size())
-                   .arg(code.Type == 4 || code.Type == 64 ? 1 : 0)
-                   .arg(linear ? 10 : 2)
-                   .arg(code.Type == 2 ? QStringLiteral("'RE-####-######'") : QStringLiteral("NULL"));
+        TOCRField area(0);
+        area.BCType = code.Type;
+        area.MinLen = area.MaxLen = std::int32_t(code.Data.size());
+        area.Numeric = code.Type == 4 || code.Type == 64;
+        area.ShowCheckDig = true;
+        area.QuietZone = code.Type != 1024 ? 10 : 2;
+        area.SkewTolerance = 1;
+        if (code.Type == 2)
+            area.Pattern = QStringLiteral("RE-####-######");
+        sql << AreaInsertStatement(areaBCID, 1, code.Label, areaTextAround(code.Box, invoice.Image), area);
     }
     // Bound: Rechnungsnummer, Kundennummer and Archivnummer; the other fields
     // are left to the user.

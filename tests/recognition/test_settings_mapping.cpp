@@ -1,3 +1,4 @@
+#include "AreaSettingTable.h"
 #include "QtPrinters.h"
 #include "ReaderSettingsMapping.h"
 #include "ScriptedReader.h"
@@ -129,4 +130,32 @@ TEST(ApplyAreaSettings, ReachesEverySettingOfTheRealComponent)
         EXPECT_NE(expected.get(name), ReaderSettings().get(name)) << name.toStdString();
     EXPECT_EQ(settings.settings(), expected);
     EXPECT_EQ(settings.settings().toJson(), expected.toJson());
+}
+
+// The table's idea of the reader: its setting names in the order of an area's
+// puts, and its own defaults, which apply where nobody puts a setting.
+TEST(AreaSettingTable, KnowsTheReadersSettingsAndTheirDefaults)
+{
+    QStringList properties;
+    for (const AreaSetting *row : AreaSettingsInReaderOrder)
+        properties << QString::fromLatin1(row->ReaderProperty);
+    EXPECT_EQ(properties, ReaderSettings::names());
+
+    const ReaderSettings reader;
+    for (const AreaSetting &row : AreaSettingTable) {
+        SCOPED_TRACE(row.Name);
+        const std::int32_t value = row.ReaderDefault.value_or(row.AreaDefault);
+        const QString property = QString::fromLatin1(row.ReaderProperty);
+        switch (row.Type) {
+        case SettingType::Integer:
+            EXPECT_EQ(reader.get(property), QString::number(value));
+            break;
+        case SettingType::Boolean:
+            EXPECT_EQ(reader.get(property), value ? QStringLiteral("true") : QStringLiteral("false"));
+            break;
+        case SettingType::Text:
+            EXPECT_EQ(reader.get(property), QString());
+            break;
+        }
+    }
 }
