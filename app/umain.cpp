@@ -1,18 +1,19 @@
 #include "umain.h"
 
 #include "AlignLayout.h"
+#include "AppError.h"
 #include "Application.h"
+#include "AreaList.h"
 #include "AreaListItem.h"
 #include "BceVersion.h"
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
-#include "AppError.h"
-#include "AreaList.h"
-#include "ImageViewAreas.h"
-#include "IndexFieldAreaCombos.h"
 #include "Glyphs.h"
 #include "imageview/ImageEnVect.h"
+#include "ImageViewAreas.h"
+#include "IndexFieldAreaCombos.h"
 #include "MessageBoxes.h"
+#include "NamedControl.h"
 #include "Panel.h"
 #include "ScreenCursor.h"
 #include "Skin.h"
@@ -42,13 +43,6 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 // the close button keeps its centre at the same share of that width.
 constexpr int DesignedToolBarWidth = 982;
 constexpr double DesignedCloseCentre = 871 + 89 / 2.0;
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y)
 {
@@ -161,14 +155,14 @@ void Tfmain::composeToolBar()
     LB_ConnectionString = label(Panel1, "LB_ConnectionString", QStringLiteral("LB_ConnectionString"), 680, 18);
     LB_ConnectionString->hide();
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &Tfmain::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tfmain::SpeedButton2Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &Tfmain::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &Tfmain::SpeedButton5Click);
-    connect(SpeedButton17, &QToolButton::clicked, this, &Tfmain::SpeedButton17Click);
-    connect(SpeedButton18, &QToolButton::clicked, this, &Tfmain::SpeedButton18Click);
-    connect(SB_VorherigeSeite, &QToolButton::clicked, this, &Tfmain::SB_VorherigeSeiteClick);
-    connect(SB_NaechsteSeite, &QToolButton::clicked, this, &Tfmain::SB_NaechsteSeiteClick);
+    const std::pair<QToolButton *, void (Tfmain::*)()> clicks[] = {
+        {SpeedButton1, &Tfmain::SpeedButton1Click},   {SpeedButton2, &Tfmain::SpeedButton2Click},
+        {SpeedButton4, &Tfmain::SpeedButton4Click},   {SpeedButton5, &Tfmain::SpeedButton5Click},
+        {SpeedButton17, &Tfmain::SpeedButton17Click}, {SpeedButton18, &Tfmain::SpeedButton18Click},
+        {SB_VorherigeSeite, &Tfmain::SB_VorherigeSeiteClick}, {SB_NaechsteSeite, &Tfmain::SB_NaechsteSeiteClick},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QToolButton::clicked, this, handler);
     // Anywhere in the window, as the buttons take no focus.
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             &Tfmain::SB_VorherigeSeiteClick);

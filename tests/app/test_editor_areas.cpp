@@ -236,6 +236,37 @@ TEST_F(Areas, AfterATurnDrawnAndMovedAreasAreStoredInThePagesOwnFrame)
     }
 }
 
+TEST_F(Areas, AnAreaAddedFromOutsideCoversItsPartOfThePageAtAnyTurn)
+{
+    drawArea(QRect(100, 140, 200, 280));
+    QTest::mouseClick(window->SpeedButton17, Qt::LeftButton);
+    QTest::mouseClick(window->SpeedButton7, Qt::LeftButton);
+    TOCRField found(0);
+    found.Name = QStringLiteral("Rechnungsnummer");
+    found.BCType = 2;
+    window->SelectAreaInCombo(combo(1), 1);
+
+    const int index = window->areas().addArea(found, {400, 700, 200, 70});
+
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(entry(1)->Caption(), "Rechnungsnummer");
+    EXPECT_EQ(field(1).BCType, 2);
+    EXPECT_EQ(field(1).BCArea, "400,500,600,550");
+    // The box lies over the same pixels of the turned page and looks like
+    // every other area's box.
+    const int h = field(1).ObjectHandle;
+    EXPECT_EQ(view()->mapRectToDocument(view()->objectRect(h)), (TAreaRect{400, 700, 200, 70}));
+    EXPECT_TRUE(view()->object(h).highlight);
+    EXPECT_EQ(view()->object(h).brushColor, QColor(255, 255, 0));
+    EXPECT_EQ(view()->object(h).caption, "Rechnungsnummer");
+    EXPECT_EQ(combo(0)->topNode(2)->text(), "Rechnungsnummer");
+    EXPECT_EQ(combo(1)->Selection(), 1);
+    // The user was about to draw: the next box is still a new area's.
+    EXPECT_EQ(view()->mouseMode(), MouseMode::DrawBox);
+    EXPECT_TRUE(view()->objectTemplate().highlight);
+    EXPECT_EQ(window->selectedArea(), entry(0));
+}
+
 TEST_F(Areas, TheFirstTwoColumnsCannotBeDraggedWiderThePatternColumnCan)
 {
     QHeaderView *header = list()->header();
