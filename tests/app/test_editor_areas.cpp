@@ -1,5 +1,7 @@
 #include "EditorWindowFixture.h"
 
+#include "AreaList.h"
+
 #include <QComboBox>
 #include <algorithm>
 #include <QSpinBox>
