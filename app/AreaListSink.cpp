@@ -2,8 +2,8 @@
 
 #include "AreaList.h"
 #include "AreaListItem.h"
+#include "ImageEnVect.h"
 #include "ImageViewAreas.h"
-#include "imageview/ImageEnVect.h"
 
 AreaListSink::AreaListSink(AreaList &areas, TImageEnVect &view) : m_areas(areas), m_view(view)
 {

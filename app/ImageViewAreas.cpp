@@ -1,7 +1,7 @@
 #include "ImageViewAreas.h"
 
 #include "AreaGeometry.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 ImageViewAreas::ImageViewAreas(TImageEnVect &view) : m_view(view)
 {

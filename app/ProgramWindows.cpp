@@ -4,7 +4,7 @@
 #include "MessageBoxes.h"
 #include "Skin.h"
 #include "elosim/SimulatedComponents.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "BarcodeReaderComponent.h"
 
 #include <QScreen>
 

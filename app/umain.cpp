@@ -9,7 +9,7 @@
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
 #include "Glyphs.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 #include "ImageViewAreas.h"
 #include "IndexFieldAreaCombos.h"
 #include "MessageBoxes.h"

@@ -3,7 +3,6 @@
 #include "CommandLine.h"
 #include "IndexFieldGrid.h"
 #include "TAreaRect.h"
-#include "TSpinEdit.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -32,6 +31,7 @@ class TForm1;
 class TImageEnVect;
 class TPanel;
 class TStringGrid;
+class TSpinEdit;
 class ImageViewAreas;
 class IndexFieldAreaCombos;
 

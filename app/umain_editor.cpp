@@ -20,7 +20,7 @@
 #include "U_Assistent.h"
 #include "U_Types.h"
 #include "U_misc.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -10,7 +10,7 @@
 #include "ReaderSession.h"
 #include "RecognitionCommands.h"
 #include "RecognitionProgress.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "StringGrid.h"
 #include "TreeComboBox.h"
 #include "U_ELO.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QCloseEvent>
 #include <cstdio>

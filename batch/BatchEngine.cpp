@@ -7,7 +7,7 @@
 #include "ReaderSettingsMapping.h"
 #include "RecognitionCommands.h"
 #include "RejectionReasons.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QElapsedTimer>
 #include <QVariant>

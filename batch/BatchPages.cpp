@@ -1,7 +1,7 @@
 #include "BatchPages.h"
 
 #include "PageFile.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 namespace BatchPages {
 

@@ -1,6 +1,6 @@
 #include "U_ELO.h"
 
-#include "automation/ClassRegistry.h"
+#include "ClassRegistry.h"
 #include "registry/UserRegistry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QString>
 #include <QStringList>

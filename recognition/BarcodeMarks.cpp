@@ -1,7 +1,7 @@
 #include "BarcodeMarks.h"
 
 #include "U_misc.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 QColor InactiveCaptionColor()
 {

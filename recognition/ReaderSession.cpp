@@ -1,8 +1,8 @@
 #include "ReaderSession.h"
 
 #include "AppError.h"
-#include "automation/AutomationError.h"
-#include "automation/ClassRegistry.h"
+#include "AutomationError.h"
+#include "ClassRegistry.h"
 
 using namespace automation;
 

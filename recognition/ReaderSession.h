@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TAreaRect.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "AreaSettingTable.h"
 #include "U_Types.h"
-#include "automation/AutomationObject.h"
+#include "AutomationObject.h"
 
 #include <QVariant>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "CodeRules.h"
 #include "U_Types.h"
 #include "U_misc.h"
-#include "reader/BarcodePattern.h"
-#include "reader/ReaderSettings.h"
+#include "BarcodePattern.h"
+#include "ReaderSettings.h"
 
 #include <QStringList>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "BatchProgram.h"
 #include "CommandLine.h"
 #include "elosim/SimulatedComponents.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "BarcodeReaderComponent.h"
 
 #include <QCoreApplication>
 #include <atomic>

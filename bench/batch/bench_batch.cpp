@@ -12,8 +12,8 @@
 #include "CommandLine.h"
 #include "ReaderSession.h"
 #include "RecognitionCommands.h"
-#include "demo/DemoWorkspace.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "DemoWorkspace.h"
+#include "BarcodeReaderComponent.h"
 #include "PageFile.h"
 
 #include <QDir>

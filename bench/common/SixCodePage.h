@@ -6,7 +6,7 @@
 // one of them read top to bottom, on an A4 page at 300 dpi, written as a
 // 1-bit G4 TIFF as office scanners deliver it.
 
-#include "reader/BarcodeRenderer.h"
+#include "BarcodeRenderer.h"
 #include "PageFile.h"
 
 #include <QImage>

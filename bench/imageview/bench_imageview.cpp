@@ -11,7 +11,7 @@
 // is measured in a fresh child process so that nothing else inflates the peak).
 
 #include "PageFile.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 
 #define ZX_USE_UTF8
 #include "../common/SixCodePage.h"
-#include "reader/BarcodeEngine.h"
-#include "reader/BarcodeReaderClient.h"
-#include "reader/BarcodeRenderer.h"
+#include "BarcodeEngine.h"
+#include "BarcodeReaderClient.h"
+#include "BarcodeRenderer.h"
 #include "PageFile.h"
 
 #include <QCoreApplication>

@@ -11,10 +11,10 @@
 
 #define ZX_USE_UTF8
 #include "U_misc.h"
-#include "reader/BarcodeEngine.h"
-#include "reader/IsolatedCall.h"
+#include "BarcodeEngine.h"
+#include "IsolatedCall.h"
 #include "PageFile.h"
-#include "reader/RenderedPageSet.h"
+#include "RenderedPageSet.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -11,8 +11,8 @@
 #include "ReaderSession.h"
 #include "RecognitionCommands.h"
 #include "U_Types.h"
-#include "reader/BarcodeReaderClient.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "BarcodeReaderClient.h"
+#include "BarcodeReaderComponent.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // wrote, which the start must still load in linear time): target below 2 s.
 //
 //   build/bench/bench_startup --benchmark_repetitions=15
-#include "demo/DemoWorkspace.h"
-#include "demo/HostDatabaseFile.h"
+#include "DemoWorkspace.h"
+#include "HostDatabaseFile.h"
 
 #include <QGuiApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "MessageBoxes.h"
 #include "ProgramWindows.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <cstdio>
 

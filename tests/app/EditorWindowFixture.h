@@ -11,7 +11,7 @@
 #include "TSpinEdit.h"
 #include "TreeComboBox.h"
 #include "U_Assistent.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 #include "umain.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "QtPrinters.h"
 #include "TempPlatformFolder.h"
-#include "demo/HostDatabaseFile.h"
+#include "HostDatabaseFile.h"
 #include "elosim/SimulatedComponents.h"
 #include "umain.h"
 

@@ -4,7 +4,8 @@
 #include "QtPrinters.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
-#include "imageview/ImageEnVect.h"
+#include "TSpinEdit.h"
+#include "ImageEnVect.h"
 #include "umain.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Page Down, and what stays and what goes when the page changes.
 #include "AreaGeometry.h"
 #include "EditorWindowFixture.h"
-#include "imageview/WangAnnotations.h"
+#include "WangAnnotations.h"
 #include "../platform/imageview/Fixtures.h"
 
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "MessageBoxRecorder.h"
 #include "OCRErkennung.h"
 #include "QtPrinters.h"
-#include "demo/DemoWorkspace.h"
+#include "DemoWorkspace.h"
 #include "elosim/SimulatedComponents.h"
-#include "imageview/ImageEnVect.h"
-#include "reader/BarcodeReaderComponent.h"
+#include "ImageEnVect.h"
+#include "BarcodeReaderComponent.h"
 #include "umain.h"
 
 #include <QApplication>

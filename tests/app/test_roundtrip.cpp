@@ -5,10 +5,10 @@
 
 #include "Application.h"
 #include "AreaGeometry.h"
-#include "demo/DemoPage.h"
-#include "demo/DemoWorkspace.h"
+#include "DemoPage.h"
+#include "DemoWorkspace.h"
 #include "elosim/SimulatedComponents.h"
-#include "reader/BarcodeReaderClient.h"
+#include "BarcodeReaderClient.h"
 
 #include <QCheckBox>
 #include <QComboBox>

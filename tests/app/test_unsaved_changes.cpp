@@ -2,7 +2,7 @@
 
 #include "AreaListItem.h"
 #include "TreeComboBox.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -2,10 +2,10 @@
 
 #include "AppError.h"
 #include "AreaGeometry.h"
-#include "demo/DemoPage.h"
-#include "demo/DemoWorkspace.h"
-#include "demo/HostDatabaseFile.h"
-#include "reader/BarcodeRenderer.h"
+#include "DemoPage.h"
+#include "DemoWorkspace.h"
+#include "HostDatabaseFile.h"
+#include "BarcodeRenderer.h"
 #include "PageFile.h"
 
 #include <QDir>

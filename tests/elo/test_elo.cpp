@@ -2,8 +2,8 @@
 #include "QtPrinters.h"
 #include "TempPlatformFolder.h"
 #include "U_ELO.h"
-#include "automation/ScopedClassRegistration.h"
-#include "automation/ScriptedAutomationObject.h"
+#include "ScopedClassRegistration.h"
+#include "ScriptedAutomationObject.h"
 #include "elosim/SimulatedComponents.h"
 
 #include <QJsonArray>

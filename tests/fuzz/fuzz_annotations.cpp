@@ -5,8 +5,8 @@
 // is instrumented there), then run e.g.
 //   build-fuzz/bin/fuzz_annotations -max_total_time=180 -rss_limit_mb=512 CORPUS
 
-#include "imageview/AnnotationObjects.h"
-#include "imageview/WangAnnotations.h"
+#include "AnnotationObjects.h"
+#include "WangAnnotations.h"
 
 #include <cstddef>
 #include <cstdint>

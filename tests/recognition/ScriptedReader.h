@@ -5,9 +5,9 @@
 // "Settings.BarcodeTypes=1", "Barcode1.Position", ...
 
 #include "FoundBarcode.h"
-#include "automation/AutomationVariant.h"
-#include "automation/ScopedClassRegistration.h"
-#include "automation/ScriptedAutomationObject.h"
+#include "AutomationVariant.h"
+#include "ScopedClassRegistration.h"
+#include "ScriptedAutomationObject.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "QtPrinters.h"
-#include "automation/AutomationError.h"
-#include "automation/AutomationVariant.h"
-#include "automation/ClassRegistry.h"
-#include "reader/BarcodeReaderComponent.h"
-#include "reader/BarcodeRenderer.h"
+#include "AutomationError.h"
+#include "AutomationVariant.h"
+#include "ClassRegistry.h"
+#include "BarcodeReaderComponent.h"
+#include "BarcodeRenderer.h"
 #include "PageFile.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "RecognitionCommands.h"
 #include "ScriptedReader.h"
 #include "U_Types.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <gtest/gtest.h>
 

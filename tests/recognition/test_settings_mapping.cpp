@@ -3,7 +3,7 @@
 #include "ReaderSettingsMapping.h"
 #include "ScriptedReader.h"
 #include "U_Types.h"
-#include "reader/DabBarcodeReaderSettings.h"
+#include "DabBarcodeReaderSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "AppError.h"
 #include "QtPrinters.h"
-#include "automation/AutomationError.h"
-#include "automation/AutomationVariant.h"
-#include "automation/ClassRegistry.h"
-#include "automation/ScopedClassRegistration.h"
-#include "automation/ScriptedAutomationObject.h"
+#include "AutomationError.h"
+#include "AutomationVariant.h"
+#include "ClassRegistry.h"
+#include "ScopedClassRegistration.h"
+#include "ScriptedAutomationObject.h"
 
 #include <gtest/gtest.h>
 

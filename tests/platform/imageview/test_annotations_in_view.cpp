@@ -1,6 +1,6 @@
 #include "Fixtures.h"
-#include "imageview/ImageEnVect.h"
-#include "imageview/WangAnnotations.h"
+#include "ImageEnVect.h"
+#include "WangAnnotations.h"
 #include "QtPrinters.h"
 
 #include <QDir>

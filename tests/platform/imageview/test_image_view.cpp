@@ -1,6 +1,6 @@
 #include "AppError.h"
 #include "Fixtures.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 #include "QtPrinters.h"
 
 #include <QScrollBar>

@@ -2,7 +2,7 @@
 #include "Fixtures.h"
 #include "PageFile.h"
 #include "PdfFixtures.h"
-#include "imageview/ImageEnVect.h"
+#include "ImageEnVect.h"
 
 #include <QFile>
 #include <QTemporaryDir>

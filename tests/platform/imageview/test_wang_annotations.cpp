@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 #include "QtPrinters.h"
-#include "imageview/WangAnnotations.h"
+#include "WangAnnotations.h"
 
 #include <gtest/gtest.h>
 
