@@ -95,16 +95,12 @@ void draw(QPainter &p, Glyph glyph)
         p.drawRect(QRectF(4.5, 9.5, 7, 5));
         break;
     case Glyph::ZoomIn:
-        magnifier(p, true);
-        break;
     case Glyph::ZoomOut:
-        magnifier(p, false);
+        magnifier(p, glyph == Glyph::ZoomIn);
         break;
     case Glyph::RotateRight:
-        turn(p, true);
-        break;
     case Glyph::RotateLeft:
-        turn(p, false);
+        turn(p, glyph == Glyph::RotateRight);
         break;
     case Glyph::FitWindow: {
         p.setPen(QPen(Ink, 1));
@@ -156,10 +152,8 @@ void draw(QPainter &p, Glyph glyph)
         break;
     }
     case Glyph::PreviousPage:
-        turnPage(p, false);
-        break;
     case Glyph::NextPage:
-        turnPage(p, true);
+        turnPage(p, glyph == Glyph::NextPage);
         break;
     }
 }

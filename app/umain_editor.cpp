@@ -44,10 +44,14 @@ void Tfmain::wireAreaEditor()
     m_areaCombos = std::make_unique<IndexFieldAreaCombos>(*m_indexFields);
     m_areas = std::make_unique<AreaList>(*ListView1, *m_areaView, *m_areaCombos);
 
-    connect(SpeedButton7, &QToolButton::clicked, this, &Tfmain::SpeedButton7Click);
-    connect(SpeedButton13, &QToolButton::clicked, this, &Tfmain::SpeedButton13Click);
-    connect(SB_Bearbeite, &QToolButton::clicked, this, &Tfmain::SB_BearbeiteClick);
-    connect(Bt_OCRAssistent, &QPushButton::clicked, this, &Tfmain::Bt_OCRAssistentClick);
+    const std::pair<QAbstractButton *, void (Tfmain::*)()> clicks[] = {
+        {SpeedButton7, &Tfmain::SpeedButton7Click},
+        {SpeedButton13, &Tfmain::SpeedButton13Click},
+        {SB_Bearbeite, &Tfmain::SB_BearbeiteClick},
+        {Bt_OCRAssistent, &Tfmain::Bt_OCRAssistentClick},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this, handler);
 
     connect(ImageEnVect1, &TImageEnVect::newObject, this, &Tfmain::ImageEnVect1NewObject);
     connect(ImageEnVect1, &TImageEnVect::objectClick, this, &Tfmain::ImageEnVect1ObjectClick);
