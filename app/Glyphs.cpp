@@ -46,6 +46,28 @@ void turn(QPainter &p, bool clockwise)
     p.drawPath(head);
 }
 
+// A hooked arrow back to the last step (undo) or on to the next (redo).
+void step(QPainter &p, bool back)
+{
+    const double x0 = back ? 0 : 16, d = back ? 1 : -1;
+    QPainterPath hook;
+    hook.moveTo(x0 + d * 5, 6);
+    hook.lineTo(x0 + d * 9.5, 6);
+    hook.cubicTo(x0 + d * 15.5, 6, x0 + d * 15.5, 14, x0 + d * 9.5, 14);
+    hook.lineTo(x0 + d * 5, 14);
+    p.setPen(QPen(Blue, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    QPainterPath head;
+    head.moveTo(x0 + d * 0.5, 6);
+    head.lineTo(x0 + d * 6, 1.5);
+    head.lineTo(x0 + d * 6, 10.5);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Blue);
+    p.drawPath(head);
+}
+
 void page(QPainter &p)
 {
     p.setPen(QPen(Ink, 1));
@@ -154,6 +176,10 @@ void draw(QPainter &p, Glyph glyph)
     case Glyph::PreviousPage:
     case Glyph::NextPage:
         turnPage(p, glyph == Glyph::NextPage);
+        break;
+    case Glyph::Undo:
+    case Glyph::Redo:
+        step(p, glyph == Glyph::Undo);
         break;
     }
 }

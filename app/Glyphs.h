@@ -18,6 +18,8 @@ enum class Glyph
     RenameArea,
     PreviousPage,
     NextPage,
+    Undo,
+    Redo,
 };
 
 class Glyphs

@@ -25,11 +25,21 @@ void ImageViewAreas::prepareAreaBox(TImageEnVect &view)
 
 QString ImageViewAreas::areaText(int hobj) const
 {
-    // After a turn of the view the box stands in the turned bitmap; the text
-    // must describe the same part of the page file that is scanned.
-    const TAreaRect r = m_view.mapRectToDocument(m_view.objectRect(hobj));
+    const TAreaRect r = pageRect(hobj);
     return RectToAreaText(r.Left, r.Top, r.Width, r.Height, m_view.documentWidth(), m_view.documentHeight(),
                           m_view.measureScaleX(), m_view.measureScaleY());
+}
+
+TAreaRect ImageViewAreas::pageRect(int hobj) const
+{
+    // After a turn of the view the box stands in the turned bitmap; the area
+    // describes the same part of the page file that is scanned.
+    return m_view.mapRectToDocument(m_view.objectRect(hobj));
+}
+
+void ImageViewAreas::placeBox(int hobj, const TAreaRect &pageRect)
+{
+    m_view.setObjectRect(hobj, m_view.mapRectFromDocument(pageRect));
 }
 
 int ImageViewAreas::addAreaBox(const TAreaRect &pageRect)

@@ -18,6 +18,8 @@ public:
     static void makeAreaBox(VectorObject &box);
 
     QString areaText(int hobj) const override;
+    TAreaRect pageRect(int hobj) const override;
+    void placeBox(int hobj, const TAreaRect &pageRect) override;
     int addAreaBox(const TAreaRect &pageRect) override;
     void setBoxCaption(int hobj, const QString &caption) override;
     void removeBox(int hobj) override;

@@ -15,6 +15,7 @@ class AreaListItem;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
+class QMouseEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -22,6 +23,7 @@ class QStandardItem;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 class TAdvTreeComboBox;
 class TBevel;
 class TF_BarcodeSettings;
@@ -53,6 +55,8 @@ public:
     TPanel *Panel2;
     TPanel *Panel1;
     QLabel *LB_Version;
+    QToolButton *SB_Rueckgaengig;
+    QToolButton *SB_Wiederholen;
     QPushButton *SB_DetectAll;
     QToolButton *SpeedButton15;
     TBevel *Bevel3;
@@ -200,6 +204,10 @@ public:
     // The areas: entries, definitions, boxes and combo nodes kept in step.
     // Whatever adds an area from outside the editor goes through it.
     AreaList &areas() const { return *m_areas; }
+    // Every edit of the areas and the bindings is a step here (see
+    // AreaCommands.h); emptied at start-up, at least 100 steps deep.
+    QUndoStack *undoStack() const { return m_undoStack; }
+    static constexpr int UndoLimit = 100;
     // The list and the view
     void SpeedButton7Click();
     void ImageEnVect1NewObject(int hobj);
@@ -230,6 +238,12 @@ public:
     // selected area, exactly as its exit handler would. For commands that run
     // without taking the focus (speed buttons), such as saving.
     void StorePendingAreaPanelEdit();
+    // "Rückgängig" and "Wiederholen"
+    void SB_RueckgaengigClick();
+    void SB_WiederholenClick();
+    // Arrow keys over the page: the selected area by one screen pixel, ten
+    // with Shift, kept on the page.
+    void moveSelectedArea(int dx, int dy);
 
     static inline const QString NoObjectSelectedText = QStringLiteral("Kein Objekt ausgewählt!");
     static inline const QString NoAreaSelectedForSettingsText = QStringLiteral("Es ist kein Barcodebereich selektiert");
@@ -262,12 +276,41 @@ private:
 
     // --- area editor (umain_editor.cpp) ------------------------------------------------
     void wireAreaEditor();
+    void wireEditingKeys();
+    // The area's context menu: it becomes the selected area first.
+    void showAreaMenu(int index, const QPoint &globalPos);
+    // After every step: the per-area controls, the panel, the hints.
+    void followUndoStack();
+    // The mouse over the page: the end of a drag makes a moved or resized
+    // box one step; the wheel scrolls and, with Ctrl, zooms; the middle
+    // button drags the page; a right click on an area's box opens its menu.
+    // True when the event is used up here.
+    bool pageEvent(QEvent *event);
+    bool pageButton(QMouseEvent *event);
+    // Escape during a drag or a drawing on the page: everything stays as it was.
+    void cancelPageDrag();
     // The per-area controls' edit of the selected area's settings.
     void changeSelectedSettings(const std::function<void(TOCRField &)> &change);
 
     std::unique_ptr<ImageViewAreas> m_areaView;
     std::unique_ptr<IndexFieldAreaCombos> m_areaCombos;
     std::unique_ptr<AreaList> m_areas;
+    QUndoStack *m_undoStack = nullptr;
+    int m_areasAfterLastStep = 0;
+    // Where the areas' boxes were when the left button went down on the page.
+    QList<TAreaRect> m_boxesAtPress;
+    bool m_leftDown = false;
+    bool m_deliveringRelease = false;
+    bool m_cancellingDrag = false;
+    QPointF m_lastMousePos;
+    // The middle button's drag: where it began, and the scroll bars then.
+    bool m_panning = false;
+    QPointF m_panFrom;
+    QPoint m_panScroll;
+    // Each index-field combo's choice as the last step left it: what a
+    // user's new choice is undone to.
+    QList<int> m_bindings;
+    void noteBindings();
 
     // --- recognition (umain_recognition.cpp) ---------------------------------------
     void showRecognisedText(const QString &text);

@@ -8,6 +8,7 @@
 #include "AreaColumnLock.h"
 #include "AreaGeometry.h"
 #include "AreaListItem.h"
+#include "AreaCommands.h"
 #include "AreaList.h"
 #include "ImageViewAreas.h"
 #include "IndexFieldAreaCombos.h"
@@ -20,9 +21,18 @@
 #include "U_Assistent.h"
 #include "U_Types.h"
 #include "U_misc.h"
+#include "TreeComboBox.h"
 #include "ImageEnVect.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QApplication>
+#include <QShortcut>
+#include <QUndoStack>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +53,14 @@ void Tfmain::wireAreaEditor()
     m_areaView = std::make_unique<ImageViewAreas>(*ImageEnVect1);
     m_areaCombos = std::make_unique<IndexFieldAreaCombos>(*m_indexFields);
     m_areas = std::make_unique<AreaList>(*ListView1, *m_areaView, *m_areaCombos);
+    m_undoStack = new QUndoStack(this);
+    m_undoStack->setUndoLimit(UndoLimit);
+    connect(m_undoStack, &QUndoStack::indexChanged, this, &Tfmain::followUndoStack);
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, &Tfmain::followUndoStack);
+    connect(SB_Rueckgaengig, &QToolButton::clicked, this, &Tfmain::SB_RueckgaengigClick);
+    connect(SB_Wiederholen, &QToolButton::clicked, this, &Tfmain::SB_WiederholenClick);
+    wireEditingKeys();
+    followUndoStack();
 
     const std::pair<QAbstractButton *, void (Tfmain::*)()> clicks[] = {
         {SpeedButton7, &Tfmain::SpeedButton7Click},
@@ -109,6 +127,11 @@ void Tfmain::SpeedButton7Click()
 
 void Tfmain::ImageEnVect1NewObject(int hobj)
 {
+    // A drawing cancelled with Escape leaves nothing behind.
+    if (m_cancellingDrag) {
+        ImageEnVect1->removeObject(hobj);
+        return;
+    }
     // An edit still held by the area panel belongs to the area selected
     // until now; the new area is selected below.
     StorePendingAreaPanelEdit();
@@ -118,6 +141,7 @@ void Tfmain::ImageEnVect1NewObject(int hobj)
         ScreenCursor::setArrow();
         return;
     }
+    m_undoStack->push(new AddAreaCommand(*m_areas, index, QStringLiteral("Bereich zeichnen")));
     ScreenCursor::setArrow();
     SetAreaControlsEnabled(true);
     // The new area is the one the user works on next: the list, the view and
@@ -171,7 +195,10 @@ void Tfmain::ShowAreaSettings(const TOCRField &Field)
 
 void Tfmain::SpeedButton13Click()
 {
-    m_areas->removeSelected();
+    if (const int index = m_areas->selectedIndex(); index >= 0)
+        m_undoStack->push(new RemoveAreaCommand(*m_areas, index));
+    else
+        m_areas->removeSelected();
     if (m_areas->count() == 0)
         SetAreaControlsEnabled(false);
 }
@@ -216,7 +243,7 @@ void Tfmain::SB_BearbeiteClick()
         MessageBoxes::showMessage(refusal);
         return;
     }
-    m_areas->rename(m_areas->indexOf(item), name);
+    m_undoStack->push(new RenameAreaCommand(*m_areas, m_areas->indexOf(item), name));
     Form1->Edit1->clear();
 }
 
@@ -229,7 +256,11 @@ void Tfmain::changeSelectedSettings(const std::function<void(TOCRField &)> &chan
         return;
     TOCRField settings = *item->field();
     change(settings);
-    m_areas->setSettings(m_areas->indexOf(item), settings);
+    // Leaving a control unchanged is no step.
+    if (AreaList::sameSettings(settings, *item->field()))
+        return;
+    m_undoStack->push(new AreaSettingsCommand(*m_areas, m_areas->indexOf(item), settings,
+                                              QStringLiteral("Einstellungen ändern")));
 }
 
 void Tfmain::CB_BCTypeExit()
@@ -284,4 +315,237 @@ void Tfmain::Bt_OCRAssistentClick()
     F_BarcodeSettings->showSettings(AdvancedBarcodeSettings::of(*item->field()));
     if (F_BarcodeSettings->exec() == QDialog::Accepted)
         changeSelectedSettings([this](TOCRField &f) { F_BarcodeSettings->acceptedSettings().writeTo(f); });
+}
+
+// --- undo, redo, keys, mouse and the area menu ---------------------------------------
+
+void Tfmain::SB_RueckgaengigClick()
+{
+    // A speed button takes no focus: an edit still held by the area panel
+    // becomes its step first, and is the one undone.
+    StorePendingAreaPanelEdit();
+    m_undoStack->undo();
+}
+
+void Tfmain::SB_WiederholenClick()
+{
+    m_undoStack->redo();
+}
+
+void Tfmain::followUndoStack()
+{
+    SB_Rueckgaengig->setEnabled(m_undoStack->canUndo());
+    SB_Wiederholen->setEnabled(m_undoStack->canRedo());
+    SB_Rueckgaengig->setToolTip(m_undoStack->canUndo()
+                                    ? QStringLiteral("Rückgängig: %1 (Strg+Z)").arg(m_undoStack->undoText())
+                                    : QStringLiteral("Rückgängig (Strg+Z)"));
+    SB_Wiederholen->setToolTip(m_undoStack->canRedo()
+                                   ? QStringLiteral("Wiederholen: %1 (Strg+Y)").arg(m_undoStack->redoText())
+                                   : QStringLiteral("Wiederholen (Strg+Y)"));
+    // Steps that add the first area or take the last follow the buttons' rule;
+    // the controls are otherwise the start-up's and the handlers' business.
+    if (const int count = m_areas->count(); count != m_areasAfterLastStep) {
+        m_areasAfterLastStep = count;
+        SetAreaControlsEnabled(count > 0);
+    }
+    noteBindings();
+    // A step may have changed the selected area's settings under the panel.
+    if (const AreaListItem *item = selectedArea(); item && item->field())
+        ShowAreaSettings(*item->field());
+}
+
+void Tfmain::moveSelectedArea(int dx, int dy)
+{
+    const int index = m_areas->selectedIndex();
+    if (index < 0 || !ImageEnVect1->hasImage())
+        return;
+    const TAreaRect before = m_areas->pageRect(index);
+    // One screen pixel at the view's zoom, moved in the turned view as the
+    // user sees it, then kept on the page.
+    const double step = std::max(1.0, 100.0 / ImageEnVect1->zoom());
+    TAreaRect shown = ImageEnVect1->mapRectFromDocument(before);
+    shown.Left = std::clamp(shown.Left + int(std::lround(dx * step)), 0,
+                            std::max(0, ImageEnVect1->bitmapWidth() - shown.Width));
+    shown.Top = std::clamp(shown.Top + int(std::lround(dy * step)), 0,
+                           std::max(0, ImageEnVect1->bitmapHeight() - shown.Height));
+    const TAreaRect after = ImageEnVect1->mapRectToDocument(shown);
+    if (after == before)
+        return;
+    m_undoStack->push(new PlaceAreaCommand(*m_areas, index, before, after, PlaceAreaCommand::By::Keys));
+}
+
+void Tfmain::wireEditingKeys()
+{
+    const auto shortcut = [this](const QKeySequence &keys, QWidget *where, auto handler) {
+        auto *s = new QShortcut(keys, where);
+        s->setContext(where == this ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, handler);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this, &Tfmain::SB_RueckgaengigClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this, &Tfmain::SB_WiederholenClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, &Tfmain::SB_WiederholenClick);
+    // Each key does what its button does, and only when the button could be pressed.
+    const auto asButton = [this, shortcut](const QKeySequence &keys, QWidget *where, QToolButton *button) {
+        shortcut(keys, where, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    };
+    asButton(QKeySequence(Qt::CTRL | Qt::Key_S), this, SpeedButton15);
+    asButton(QKeySequence(Qt::CTRL | Qt::Key_N), this, SpeedButton7);
+    asButton(QKeySequence(Qt::Key_F2), this, SB_Bearbeite);
+    asButton(QKeySequence(Qt::CTRL | Qt::Key_0), this, SpeedButton4);
+    // A text field that takes the sign keeps it: it overrides window shortcuts.
+    asButton(QKeySequence(Qt::Key_Plus), this, SpeedButton1);
+    asButton(QKeySequence(Qt::Key_Minus), this, SpeedButton2);
+    asButton(QKeySequence(Qt::Key_Delete), ImageEnVect1, SpeedButton13);
+    asButton(QKeySequence(Qt::Key_Delete), ListView1, SpeedButton13);
+    const struct
+    {
+        int key;
+        int dx;
+        int dy;
+    } arrows[] = {{Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+    for (const auto &a : arrows) {
+        shortcut(QKeySequence(a.key), ImageEnVect1, [this, a] { moveSelectedArea(a.dx, a.dy); });
+        shortcut(QKeySequence(Qt::SHIFT | a.key), ImageEnVect1,
+                 [this, a] { moveSelectedArea(10 * a.dx, 10 * a.dy); });
+    }
+    shortcut(QKeySequence(Qt::Key_Escape), ImageEnVect1, &Tfmain::cancelPageDrag);
+    // The page takes the keys once it is clicked.
+    ImageEnVect1->setFocusPolicy(Qt::ClickFocus);
+    ImageEnVect1->viewport()->installEventFilter(this);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (const int index = m_areas->indexOf(ListView1->itemAt(pos)); index >= 0)
+            showAreaMenu(index, ListView1->viewport()->mapToGlobal(pos));
+    });
+
+    // The index-field bindings: a choice the user makes is a step.
+    connect(this, &Tfmain::startupStateChanged, this, [this](StartupState state) {
+        if (state == StartupState::Ready)
+            m_undoStack->clear();
+    });
+}
+
+void Tfmain::noteBindings()
+{
+    m_bindings.clear();
+    if (!m_indexFields)
+        return;
+    for (TAdvTreeComboBox *combo : m_indexFields->combos())
+        m_bindings.append(combo->Selection());
+}
+
+void Tfmain::showAreaMenu(int index, const QPoint &globalPos)
+{
+    m_areas->selectEntry(index);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("AreaMenu"));
+    const auto item = [&menu](const QString &text, auto handler) {
+        QAction *a = menu.addAction(text);
+        QObject::connect(a, &QAction::triggered, handler);
+    };
+    item(QStringLiteral("Umbenennen"), [this] { SB_BearbeiteClick(); });
+    item(QStringLiteral("Einstellungen"), [this] { Bt_OCRAssistentClick(); });
+    item(QStringLiteral("Detection"), [this] { Bt_OCRStartenClick(); });
+    item(QStringLiteral("Löschen"), [this] { SpeedButton13Click(); });
+    menu.exec(globalPos);
+}
+
+bool Tfmain::pageEvent(QEvent *event)
+{
+    QScrollBar *across = ImageEnVect1->horizontalScrollBar();
+    QScrollBar *down = ImageEnVect1->verticalScrollBar();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        return pageButton(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        m_lastMousePos = move->position();
+        if (!m_panning)
+            return false;
+        const QPointF moved = move->position() - m_panFrom;
+        across->setValue(m_panScroll.x() - int(std::lround(moved.x())));
+        down->setValue(m_panScroll.y() - int(std::lround(moved.y())));
+        return true;
+    }
+    case QEvent::Wheel: {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const int notches = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+        if (notches == 0)
+            return true;
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // About a quarter per notch, around the point under the cursor.
+            ImageEnVect1->zoomAround(ImageEnVect1->zoom() * (notches > 0 ? 1.25 : 0.8), wheel->position());
+            return true;
+        }
+        QScrollBar *bar = (wheel->modifiers() & Qt::ShiftModifier) || wheel->angleDelta().y() == 0 ? across : down;
+        const int line = std::max(bar->singleStep(), 20);
+        bar->setValue(bar->value() - notches * QApplication::wheelScrollLines() * line / 120);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        const QList<int> owners = m_areas->entriesOfBox(ImageEnVect1->objectAt(menu->pos()));
+        if (owners.isEmpty())
+            return false;
+        showAreaMenu(owners.first(), menu->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Tfmain::pageButton(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = event->type() == QEvent::MouseButtonPress;
+        m_panFrom = event->position();
+        m_panScroll = {ImageEnVect1->horizontalScrollBar()->value(), ImageEnVect1->verticalScrollBar()->value()};
+        return true;
+    }
+    if (event->button() != Qt::LeftButton || m_deliveringRelease)
+        return false;
+    m_lastMousePos = event->position();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_leftDown = true;
+        m_boxesAtPress.clear();
+        for (int i = 0; i < m_areas->count(); ++i)
+            m_boxesAtPress.append(m_areas->pageRect(i));
+        return false;
+    }
+    m_leftDown = false;
+    // The view places the box at the release; the step is made after that.
+    m_deliveringRelease = true;
+    QCoreApplication::sendEvent(ImageEnVect1->viewport(), event);
+    m_deliveringRelease = false;
+    const QList<TAreaRect> before = std::exchange(m_boxesAtPress, {});
+    if (before.size() != m_areas->count())
+        return true;
+    for (int i = 0; i < before.size(); ++i) {
+        const TAreaRect after = m_areas->pageRect(i);
+        if (after == before[i])
+            continue;
+        if (m_cancellingDrag)
+            m_areas->placeArea(i, before[i]);
+        else
+            m_undoStack->push(new PlaceAreaCommand(*m_areas, i, before[i], after, PlaceAreaCommand::By::Drag));
+    }
+    return true;
+}
+
+void Tfmain::cancelPageDrag()
+{
+    if (!m_leftDown)
+        return;
+    // The view ends the drag as on a release; what it did is put back.
+    m_cancellingDrag = true;
+    QMouseEvent release(QEvent::MouseButtonRelease, m_lastMousePos,
+                        ImageEnVect1->viewport()->mapToGlobal(m_lastMousePos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(ImageEnVect1->viewport(), &release);
+    m_cancellingDrag = false;
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QUndoStack>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -305,6 +306,7 @@ bool Tfmain::saveDefinitions()
     if (result.Outcome != SaveOutcome::Saved)
         return false;
     m_savedSnapshot = definitionSnapshot();
+    m_undoStack->setClean();
     return true;
 }
 

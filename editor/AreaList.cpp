@@ -3,11 +3,13 @@
 #include "AreaCombos.h"
 #include "AreaListItem.h"
 #include "AreaNaming.h"
+#include "AreaSettingTable.h"
 #include "AreaView.h"
 #include "U_Types.h"
 
 #include <QItemSelectionModel>
 #include <QTreeWidget>
+#include <algorithm>
 
 AreaList::AreaList(QTreeWidget &list, AreaView &view, AreaCombos &combos)
     : m_list(list), m_view(view), m_combos(combos)
@@ -171,36 +173,87 @@ void AreaList::setSettings(int index, const TOCRField &settings)
     AreaListItem *e = entry(index);
     if (!e || !e->field())
         return;
-    TOCRField &field = *e->field();
-    TOCRField changed = settings;
-    changed.ObjectHandle = field.ObjectHandle;
-    changed.Name = field.Name;
-    changed.BCArea = field.BCArea;
-    field = changed;
+    for (const AreaSetting &setting : AreaSettingTable)
+        setting.copy(settings, *e->field());
 }
 
-void AreaList::removeArea(int index)
+bool AreaList::sameSettings(const TOCRField &a, const TOCRField &b)
 {
+    return std::all_of(AreaSettingTable.begin(), AreaSettingTable.end(),
+                       [&](const AreaSetting &setting) { return setting.same(a, b); });
+}
+
+AreaList::RemovedArea AreaList::removeArea(int index)
+{
+    RemovedArea removed;
     AreaListItem *e = entry(index);
     if (!e)
-        return;
-    const bool hasBox = e->field() != nullptr;
-    const int hobj = hasBox ? e->field()->ObjectHandle : -1;
+        return removed;
+    removed.pattern = e->text(AreaListItem::PatternColumn);
+    removed.choosingCombos = m_combos.combosChoosing(index);
+    if (const TOCRField *field = e->field()) {
+        removed.definition = *field;
+        removed.pageRect = m_view.pageRect(field->ObjectHandle);
+        m_view.removeBox(field->ObjectHandle);
+    }
     e->freeField();
-    if (hasBox)
-        m_view.removeBox(hobj);
     delete m_list.takeTopLevelItem(index);
     m_combos.removeAreaNode(index);
+    if (count() > 0)
+        selectEntry(0);
+    else
+        m_view.deselectAllBoxes();
+    return removed;
+}
+
+void AreaList::restoreArea(int index, const RemovedArea &area)
+{
+    if (index < 0 || index > count())
+        return;
+    auto field = std::make_unique<TOCRField>(area.definition);
+    field->ObjectHandle = m_view.addAreaBox(area.pageRect);
+    // The text as it was: converted back and forth it could move by one.
+    const QString name = field->Name;
+    const QString text = field->BCArea;
+    auto *item = new AreaListItem;
+    m_list.insertTopLevelItem(index, item);
+    item->setCaption(name);
+    item->setText(AreaListItem::AreaColumn, text);
+    item->setText(AreaListItem::PatternColumn, area.pattern);
+    m_view.setBoxCaption(field->ObjectHandle, name);
+    item->setField(std::move(field));
+    m_combos.insertAreaNode(index, name);
+    for (int combo : area.choosingCombos)
+        m_combos.choose(combo, index + 1);
+    selectEntry(index);
+}
+
+TAreaRect AreaList::pageRect(int index) const
+{
+    const AreaListItem *e = entry(index);
+    return e && e->field() ? m_view.pageRect(e->field()->ObjectHandle) : TAreaRect{};
+}
+
+void AreaList::placeArea(int index, const TAreaRect &pageRect)
+{
+    AreaListItem *e = entry(index);
+    if (!e || !e->field())
+        return;
+    m_view.placeBox(e->field()->ObjectHandle, pageRect);
+    followBox(e->field()->ObjectHandle);
+    selectEntry(index);
+}
+
+void AreaList::bind(int combo, int areaNumber)
+{
+    m_combos.choose(combo, areaNumber);
 }
 
 void AreaList::removeSelected()
 {
-    if (const int index = selectedIndex(); index >= 0) {
+    if (const int index = selectedIndex(); index >= 0)
         removeArea(index);
-        if (count() > 0)
-            selectEntry(0);
-    }
-    if (count() == 0)
+    else if (count() == 0)
         m_view.deselectAllBoxes();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TAreaRect.h"
+#include "U_Types.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@ class AreaListItem;
 class AreaView;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TOCRField;
 
 // The barcode areas of the document type. An area exists four times at once:
 // as an entry of the area list, as the TOCRField that the entry owns, as a box
@@ -82,11 +82,41 @@ public:
     // Entry index takes the reader settings of settings; its box, name and
     // coordinate text stay.
     void setSettings(int index, const TOCRField &settings);
+    // Whether a and b hold the same reader settings, whatever their boxes,
+    // names and texts.
+    static bool sameSettings(const TOCRField &a, const TOCRField &b);
 
     // Removes the selected area everywhere ("Barcodebereich löschen"); the
     // first remaining entry becomes the selected one. Nothing selected:
     // nothing removed. An empty list leaves no box of the view selected.
     void removeSelected();
+
+    // What brings a removed area back as it was: its definition, its
+    // "Pattern" column, its box's place on the page (pixels of the page as
+    // loaded) and the combos that had chosen it.
+    struct RemovedArea
+    {
+        TOCRField definition{-1};
+        QString pattern;
+        TAreaRect pageRect;
+        QList<int> choosingCombos;
+    };
+    // Removes entry index everywhere, as "Barcodebereich löschen" does with
+    // the selected one: the first remaining entry becomes the selected one,
+    // an empty list leaves no box selected.
+    RemovedArea removeArea(int index);
+    // Brings a removed area back at index, which it then had: a new box over
+    // its place, its entry, its node in every combo, and the choice of every
+    // combo that had chosen it. It becomes the selected area.
+    void restoreArea(int index, const RemovedArea &area);
+    // The part of the page that entry index's box covers, in pixels of the
+    // page as loaded.
+    TAreaRect pageRect(int index) const;
+    // Entry index's box goes over pageRect; its text follows; it becomes the
+    // selected area.
+    void placeArea(int index, const TAreaRect &pageRect);
+    // Index-field combo k chooses area number areaNumber (0: none).
+    void bind(int combo, int areaNumber);
 
     // Selects entry index, as a click on it would; the list's own signals
     // tell the window.
@@ -96,7 +126,6 @@ public:
     bool showSelectionInView();
 
 private:
-    void removeArea(int index);
     AreaListItem &appendArea(std::unique_ptr<TOCRField> definition, const QString &pattern);
 
     QTreeWidget &m_list;

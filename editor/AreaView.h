@@ -16,6 +16,10 @@ public:
     // The coordinate text of box hobj, in the frame of the page as loaded
     // (whatever the view's rotation), which is the frame the file is scanned in.
     virtual QString areaText(int hobj) const = 0;
+    // The part of the page box hobj covers, in pixels of the page as loaded.
+    virtual TAreaRect pageRect(int hobj) const = 0;
+    // Box hobj goes over pageRect (pixels of the page as loaded).
+    virtual void placeBox(int hobj, const TAreaRect &pageRect) = 0;
     // A new yellow area box over pageRect, pixels of the page as loaded; its
     // handle. The view's mouse mode does not change.
     virtual int addAreaBox(const TAreaRect &pageRect) = 0;

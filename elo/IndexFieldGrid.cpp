@@ -87,6 +87,12 @@ void IndexFieldGrid::AddAreaToCombos(const QString &name)
         combo->addNode(name);
 }
 
+void IndexFieldGrid::InsertAreaIntoCombos(int index, const QString &name)
+{
+    for (TAdvTreeComboBox *combo : combos())
+        combo->insertNode(index + 1, name);
+}
+
 void IndexFieldGrid::RenameAreaInCombos(int index, const QString &name)
 {
     // A negative index would reach the placeholder, which keeps its text.

@@ -54,6 +54,8 @@ public:
         ++added;
         return hobj;
     }
+    TAreaRect pageRect(int hobj) const override { return boxes.at(hobj).rect; }
+    void placeBox(int hobj, const TAreaRect &pageRect) override { boxes.at(hobj).rect = pageRect; }
     void setBoxCaption(int hobj, const QString &caption) override { boxes.at(hobj).caption = caption; }
     void removeBox(int hobj) override { boxes.erase(hobj); }
     void selectBox(int hobj) override { boxes.at(hobj).selected = true; }
@@ -76,6 +78,12 @@ class FakeCombos : public AreaCombos
 {
 public:
     void addAreaNode(const QString &name) override { nodes.append(name); }
+    void insertAreaNode(int index, const QString &name) override
+    {
+        nodes.insert(index, name);
+        if (choice >= index + 1)
+            ++choice;
+    }
     void renameAreaNode(int index, const QString &name) override { nodes[index] = name; }
     void removeAreaNode(int index) override
     {
@@ -84,6 +92,16 @@ public:
             choice = 0;
         else if (choice > index + 1)
             --choice;
+    }
+
+    QList<int> combosChoosing(int index) const override
+    {
+        return choice == index + 1 ? QList<int>{0} : QList<int>{};
+    }
+    void choose(int combo, int areaNumber) override
+    {
+        if (combo == 0)
+            choice = areaNumber;
     }
 
     QStringList nodes;
