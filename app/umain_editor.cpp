@@ -162,6 +162,9 @@ void Tfmain::ImageEnVect1ObjectClick(int hobj)
         if (h != hobj)
             ImageEnVect1->deselectObject(h);
     }
+    // The page was clicked: its keys (arrows, Delete) act on the area now.
+    if (!m_areas->entriesOfBox(hobj).isEmpty())
+        ImageEnVect1->setFocus(Qt::MouseFocusReason);
 }
 
 void Tfmain::ImageEnVect1ObjectMoveResize(int hobj, int, int, int)

@@ -145,7 +145,9 @@ TEST_F(Areas, ClickingARectangleSelectsItsEntryAndOnlyItsObject)
     EXPECT_EQ(view()->selectedObjects(), QList<int>{field(1).ObjectHandle});
     EXPECT_EQ(window->CB_BCType->currentIndex(), 6);
     EXPECT_EQ(window->SE_BCMinWidth->value(), 7);
-    EXPECT_TRUE(list()->hasFocus());
+    // The list took the focus on the way, so that the panel's edit was
+    // stored; the page has it back for its keys.
+    EXPECT_TRUE(view()->hasFocus());
 
     clickObject(foreign);
     EXPECT_EQ(window->selectedArea(), entry(1));
