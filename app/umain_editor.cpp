@@ -6,41 +6,41 @@
 
 #include "AdvancedBarcodeSettings.h"
 #include "AreaColumnLock.h"
-#include "AreaGeometry.h"
-#include "AreaListItem.h"
 #include "AreaCommands.h"
+#include "AreaGeometry.h"
 #include "AreaList.h"
-#include "ImageViewAreas.h"
-#include "IndexFieldAreaCombos.h"
+#include "AreaListItem.h"
 #include "AreaNaming.h"
 #include "BearbeiteName.h"
 #include "ExitNotifier.h"
+#include "ImageEnVect.h"
+#include "ImageViewAreas.h"
+#include "IndexFieldAreaCombos.h"
 #include "MessageBoxes.h"
 #include "ScreenCursor.h"
+#include "TreeComboBox.h"
 #include "TSpinEdit.h"
 #include "U_Assistent.h"
-#include "U_Types.h"
 #include "U_misc.h"
-#include "TreeComboBox.h"
-#include "ImageEnVect.h"
+#include "U_Types.h"
 
+#include <memory>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QScrollBar>
-#include <QWheelEvent>
-#include <QApplication>
-#include <QShortcut>
-#include <QUndoStack>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <memory>
+#include <QUndoStack>
+#include <QWheelEvent>
 
 namespace {
 
