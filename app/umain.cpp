@@ -6,6 +6,7 @@
 #include "AreaCommands.h"
 #include "AreaList.h"
 #include "AreaListItem.h"
+#include "AreaSettingTable.h"
 #include "BceVersion.h"
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
@@ -37,6 +38,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -86,6 +88,7 @@ Tfmain::Tfmain(QWidget *parent) : QWidget(parent)
     AlignLayout::arrange(this);
     // area editor: the view's and the list's events, the area panel's exits, the column lock
     wireAreaEditor();
+    wirePrueflauf();
     FormCreate();
 }
 
@@ -152,6 +155,9 @@ void Tfmain::composeToolBar()
     LB_Seite->setGeometry(703, 6, 86, 29);
     LB_Seite->setAlignment(Qt::AlignCenter);
     SB_NaechsteSeite = speedButton("SB_NaechsteSeite", Glyph::NextPage, QStringLiteral("Nächste Seite (Bild ab)"), 790);
+    Bevel7 = bevel("Bevel7", 820);
+    SB_Prueflauf = speedButton("SB_Prueflauf", Glyph::TestRun, QStringLiteral("Prüflauf"), 829);
+    LB_Pruefseite = named(new QLabel(Panel1), "LB_Pruefseite");
 
     Bt_Schliessen = named(new QPushButton(QStringLiteral("Schließen"), Panel1), "Bt_Schliessen");
     Bt_Schliessen->setGeometry(871, 6, 89, 25);
@@ -253,12 +259,12 @@ void Tfmain::composeRightPanel()
     SE_BCMinWidth = named(new TSpinEdit(Panel6), "SE_BCMinWidth");
     SE_BCMinWidth->setGeometry(120, 90, 83, 22);
     SE_BCMinWidth->setRange(1, 9999);
-    SE_BCMinWidth->setValue(2);
+    SE_BCMinWidth->setValue(areaSetting(AreaSettingId::MinLen).AreaDefault);
     L_BCLenSplitter = label(Panel6, "L_BCLenSplitter", QStringLiteral("/"), 210, 93);
     SE_BCMaxWidth = named(new TSpinEdit(Panel6), "SE_BCMaxWidth");
     SE_BCMaxWidth->setGeometry(224, 90, 83, 22);
     SE_BCMaxWidth->setRange(1, 9999);
-    SE_BCMaxWidth->setValue(999);
+    SE_BCMaxWidth->setValue(areaSetting(AreaSettingId::MaxLen).AreaDefault);
 
     ScBox_ErkannterText = named(new QScrollArea(Panel6), "ScBox_ErkannterText");
     ScBox_ErkannterText->setGeometry(4, 118, 301, 89);
@@ -286,10 +292,6 @@ void Tfmain::composeRightPanel()
         {Bt_OCRStarten, "Die Barcodes im gewählten Bereich mit seinen Einstellungen lesen; findet es nichts, "
                         "steht darunter, warum."},
         {Bt_OCRAssistent, "Die weiteren Leseeinstellungen des gewählten Bereichs."},
-        {CB_BCType, "Der Barcodetyp, den der Bereich liest. Standard: Code39."},
-        {CB_BCDirection, "Die Leserichtung des Codes auf der Seite. Standard: Left -> Right."},
-        {SE_BCMinWidth, "Die Mindestlänge der gelesenen Daten, 1 bis 9999. Standard: 2."},
-        {SE_BCMaxWidth, "Die Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: 999."},
         {ScBox_ErkannterText, "Was „Detection“ im Bereich gelesen hat (Daten und Lage in Tausendsteln der Seite), "
                               "oder warum nichts."},
         {StringGrid_ELOAblagemaske, "Jedem Indexfeld der Ablagemaske den Barcode-Bereich zuordnen, aus dem es "
@@ -297,10 +299,15 @@ void Tfmain::composeRightPanel()
     };
     for (const auto &[control, tip] : tips)
         control->setToolTip(QString::fromUtf8(tip));
+    CB_BCType->setToolTip(settingHint(areaSetting(AreaSettingId::BCType)));
+    CB_BCDirection->setToolTip(settingHint(areaSetting(AreaSettingId::BCDirection)));
+    SE_BCMinWidth->setToolTip(settingHint(areaSetting(AreaSettingId::MinLen)));
+    SE_BCMaxWidth->setToolTip(settingHint(areaSetting(AreaSettingId::MaxLen)));
     L_BCType->setToolTip(CB_BCType->toolTip());
     L_BCDirection->setToolTip(CB_BCDirection->toolTip());
-    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. "
-                                          "Standard: 2 und 999."));
+    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: %1 und %2.")
+                               .arg(areaSetting(AreaSettingId::MinLen).AreaDefault)
+                               .arg(areaSetting(AreaSettingId::MaxLen).AreaDefault));
 }
 
 void Tfmain::composeImageView()
@@ -477,6 +484,12 @@ void Tfmain::ShowPage(int page)
     if (page < 1 || page > ImageEnVect1->pageCount() || page == ImageEnVect1->pageNumber())
         return;
     ImageEnVect1->showPage(page);
+    pageShown();
+}
+
+void Tfmain::pageShown()
+{
+    const int page = ImageEnVect1->pageNumber();
     // Areas hold for every page: each box is placed from its text in
     // thousandths, so it covers the same part of a page of another size.
     QSet<int> areas;
@@ -498,8 +511,14 @@ void Tfmain::ShowPage(int page)
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
     m_markHandles.clear(); // gone with them; their handles may be given out again
-    ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
+    reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page));
     UpdatePageControls();
+}
+
+void Tfmain::reportAnnotationDamage(const AnnotationImportResult &result)
+{
+    if (!result.error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(QString(result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 void Tfmain::UpdatePageControls()
@@ -509,6 +528,7 @@ void Tfmain::UpdatePageControls()
     LB_Seite->setText(count > 0 ? QStringLiteral("Seite %1 von %2").arg(page).arg(count) : QString());
     SB_VorherigeSeite->setEnabled(page > 1);
     SB_NaechsteSeite->setEnabled(page < count);
+    updateTestRunPageLabel();
 }
 
 // --- the area list -----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "AreaList.h"
 #include "AreaListItem.h"
 #include "AreaNaming.h"
+#include "AreaSettingTable.h"
 #include "BearbeiteName.h"
 #include "ExitNotifier.h"
 #include "ImageEnVect.h"
@@ -280,13 +281,13 @@ void Tfmain::CB_BCDirectionExit()
 
 void Tfmain::SE_BCMinWidthExit()
 {
-    const std::int32_t value = SE_BCMinWidth->repairText(2);
+    const std::int32_t value = SE_BCMinWidth->repairText(areaSetting(AreaSettingId::MinLen).AreaDefault);
     changeSelectedSettings([value](TOCRField &f) { f.MinLen = value; });
 }
 
 void Tfmain::SE_BCMaxWidthExit()
 {
-    const std::int32_t value = SE_BCMaxWidth->repairText(999);
+    const std::int32_t value = SE_BCMaxWidth->repairText(areaSetting(AreaSettingId::MaxLen).AreaDefault);
     changeSelectedSettings([value](TOCRField &f) { f.MaxLen = value; });
 }
 
