@@ -2,14 +2,15 @@
 // the page's context menu, makes a working area of it, checked at once with
 // "Detection"; Ctrl+Z takes the last adoption back. What the area is (its
 // rectangle, settings and name) comes from recognition/AreaFromCode; these
-// handlers add it to the list and the page and run the check.
+// handlers add it through the area list, as one undo step, and run the check.
 #include "umain.h"
 
 #include "AppError.h"
 #include "AreaFromCode.h"
 #include "AreaGeometry.h"
 #include "AreaListItem.h"
-#include "AreaListSink.h"
+#include "AreaCommands.h"
+#include "AreaList.h"
 #include "MessageBoxes.h"
 #include "PageFile.h"
 #include "ReaderSession.h"
@@ -20,11 +21,9 @@
 #include "QuarterTurn.h"
 #include "PageResolution.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoCommand>
@@ -32,34 +31,6 @@
 #include <functional>
 
 namespace {
-
-// Marks the entries an adoption made, so that undoing it finds exactly those
-// even after other entries came and went (handles are given out again).
-constexpr int AdoptionTagRole = Qt::UserRole + 17;
-
-// One adoption command on the window's undo stack. The first redo is the
-// adoption itself, done before the push; later ones put the areas back.
-class AdoptionCommand : public QUndoCommand
-{
-public:
-    AdoptionCommand(const QString &text, std::function<void()> undo, std::function<void()> redo)
-        : QUndoCommand(text), m_undo(std::move(undo)), m_redo(std::move(redo))
-    {
-    }
-
-    void undo() override { m_undo(); }
-    void redo() override
-    {
-        if (m_done)
-            m_redo();
-        m_done = true;
-    }
-
-private:
-    std::function<void()> m_undo;
-    std::function<void()> m_redo;
-    bool m_done = false;
-};
 
 // A double-click on the page reaches the window before the view takes it as
 // a second press.
@@ -86,31 +57,10 @@ private:
     std::function<bool(const QPoint &)> m_onDoubleClick;
 };
 
-quint64 nextAdoptionTag()
-{
-    static quint64 tag = 0;
-    return ++tag;
-}
-
 } // namespace
 
 void Tfmain::wireAdoption()
 {
-    m_undoStack = new QUndoStack(this);
-    m_undoStack->setUndoLimit(UndoLimit);
-    const auto shortcut = [this](const QKeySequence &keys, void (QUndoStack::*step)()) {
-        auto *s = new QShortcut(keys, this);
-        connect(s, &QShortcut::activated, m_undoStack, step);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &QUndoStack::undo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &QUndoStack::redo);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &QUndoStack::redo);
-    // What the start loaded is where undoing stops.
-    connect(this, &Tfmain::startupStateChanged, this, [this](StartupState state) {
-        if (state == StartupState::Ready)
-            m_undoStack->clear();
-    });
-
     ImageEnVect1->viewport()->installEventFilter(new DoubleClickFilter(this, [this](const QPoint &at) {
         const int mark = markAt(at);
         if (mark < 0)
@@ -134,7 +84,7 @@ int Tfmain::markAt(const QPoint &viewportPos) const
 QList<FoundBarcode> Tfmain::marksOutsideAreas() const
 {
     QList<TAreaRect> areas;
-    for (int i = 0; i < areaCount(); ++i) {
+    for (int i = 0; i < m_areas->count(); ++i) {
         if (const AreaListItem *item = areaItem(i)) {
             try {
                 areas << AreaTextToRect(item->text(AreaListItem::AreaColumn));
@@ -199,41 +149,11 @@ void Tfmain::AdoptAllMarks()
         adoptCodes(codes, AdoptAllMarksText);
 }
 
-AreaListItem *Tfmain::addAreaFromDefinition(const TOCRField &definition, const TAreaRect &viewRect)
-{
-    // The box is made as a drawn one is, from the yellow template, and the
-    // view leaves box drawing as after a drawn area.
-    AreaListSink::prepareAreaBox(*ImageEnVect1);
-    ImageEnVect1->objectTemplate().rect = QuarterTurn::toQRect(viewRect);
-    const int hobj = ImageEnVect1->addObject();
-    ImageEnVect1->setMouseMode(MouseMode::Select);
-    ImageEnVect1->setRubberBandEnabled(false);
-    ScreenCursor::setArrow();
-
-    auto *item = new AreaListItem;
-    ListView1->addTopLevelItem(item);
-    auto field = std::make_unique<TOCRField>(definition);
-    field->ObjectHandle = hobj;
-    item->setField(std::move(field));
-    item->setCaption(definition.Name);
-    const QString areaText = documentAreaText(hobj);
-    item->setText(AreaListItem::AreaColumn, areaText);
-    item->field()->BCArea = areaText;
-    item->setText(AreaListItem::PatternColumn, QString());
-    ImageEnVect1->setObjectCaption(hobj, definition.Name);
-    AddAreaToCombos(definition.Name);
-    SpeedButton13->setEnabled(true);
-    SetAreaControlsEnabled(true);
-    return item;
-}
-
 void Tfmain::placeAdoptedArea(AreaListItem *item, const TAreaRect &viewRect)
 {
     const int hobj = item->field()->ObjectHandle;
     ImageEnVect1->setObjectRect(hobj, viewRect);
-    const QString areaText = documentAreaText(hobj);
-    item->setText(AreaListItem::AreaColumn, areaText);
-    item->field()->BCArea = areaText;
+    m_areas->followBox(hobj);
 }
 
 void Tfmain::adoptCodes(const QList<FoundBarcode> &codes, const QString &commandText)
@@ -257,14 +177,18 @@ void Tfmain::adoptCodes(const QList<FoundBarcode> &codes, const QString &command
         const PageFile::PageInfo info = PageFile(file).info(page);
         const PageGeometry geometry{document, PageResolution::effectiveDpi(info.dpiY, document), turns};
         for (const FoundBarcode &code : codes) {
-            if (areaCount() >= MaxAreaCount) {
-                MessageBoxes::showMessage(TooManyAreasText);
+            const AdoptedArea plan = AreaFromCode::adopt(code, geometry, m_areas->captions());
+            const int index = m_areas->addArea(plan.settings, plan.documentRects.first());
+            if (index < 0) {
+                MessageBoxes::showMessage(AreaList::TooManyAreasText);
                 break;
             }
-            const AdoptedArea plan = AreaFromCode::adopt(code, geometry, areaCaptions());
-            AreaListItem *item = addAreaFromDefinition(plan.settings, plan.viewRects.first());
-            item->setData(AreaListItem::NameColumn, AdoptionTagRole, nextAdoptionTag());
-            adopted << Adopted{item, code, plan};
+            // As after a drawn area: boxes are picked up, not drawn.
+            ImageEnVect1->setMouseMode(MouseMode::Select);
+            ImageEnVect1->setRubberBandEnabled(false);
+            ScreenCursor::setArrow();
+            SetAreaControlsEnabled(true);
+            adopted << Adopted{m_areas->entry(index), code, plan};
         }
         if (adopted.isEmpty())
             return;
@@ -296,69 +220,16 @@ void Tfmain::adoptCodes(const QList<FoundBarcode> &codes, const QString &command
     });
 
     if (!adopted.isEmpty()) {
-        QList<quint64> tags;
+        // One step for the whole command: Ctrl+Z takes every area it added.
+        auto *step = new QUndoCommand(commandText);
         for (const Adopted &a : std::as_const(adopted))
-            tags << a.item->data(AreaListItem::NameColumn, AdoptionTagRole).toULongLong();
-        auto removed = std::make_shared<std::vector<std::pair<quint64, TOCRField>>>();
-        m_undoStack->push(new AdoptionCommand(
-            commandText, [this, tags, removed] { *removed = removeTaggedAreas(tags); },
-            [this, removed] { restoreTaggedAreas(*removed); }));
+            new AddAreaCommand(*m_areas, m_areas->indexOf(a.item), commandText, step);
+        m_undoStack->push(step);
         // The area the user works on next; selecting it clears the result box,
         // so the check's outcome is shown after.
-        selectAreaEntry(adopted.last().item);
+        m_areas->selectEntry(m_areas->indexOf(adopted.last().item));
     }
     showRecognisedText(report.join(QString()));
     if (error)
         MessageBoxes::showMessage(RecognitionErrorText(*error));
-}
-
-std::vector<std::pair<quint64, TOCRField>> Tfmain::removeTaggedAreas(const QList<quint64> &tags)
-{
-    StorePendingAreaPanelEdit();
-    std::vector<std::pair<quint64, TOCRField>> removed;
-    for (quint64 tag : tags) {
-        for (int i = 0; i < areaCount(); ++i) {
-            AreaListItem *item = areaItem(i);
-            if (!item || !item->field() || item->data(AreaListItem::NameColumn, AdoptionTagRole).toULongLong() != tag)
-                continue;
-            // Kept as the undo found it, edits since the adoption included.
-            TOCRField copy = *item->field();
-            copy.Name = item->Caption();
-            copy.BCArea = item->text(AreaListItem::AreaColumn);
-            removed.emplace_back(tag, copy);
-            // Taken away as "Barcodebereich löschen" takes the selected area.
-            selectAreaEntry(item);
-            SpeedButton13Click();
-            break;
-        }
-    }
-    return removed;
-}
-
-void Tfmain::restoreTaggedAreas(const std::vector<std::pair<quint64, TOCRField>> &removed)
-{
-    StorePendingAreaPanelEdit();
-    // An area the user deleted before the undo was not there to remove, and
-    // does not come back.
-    AreaListItem *last = nullptr;
-    for (const auto &[tag, stored] : removed) {
-        if (areaCount() >= MaxAreaCount) {
-            MessageBoxes::showMessage(TooManyAreasText);
-            break;
-        }
-        TOCRField definition = stored;
-        // The name may have been given to another area meanwhile.
-        if (AreaNameExists(definition.Name))
-            definition.Name = AreaFromCode::nameFor(definition.BCType, areaCaptions());
-        TAreaRect view;
-        try {
-            view = ImageEnVect1->mapRectFromDocument(AreaTextToRect(definition.BCArea));
-        } catch (const AppError &) {
-            continue;
-        }
-        last = addAreaFromDefinition(definition, view);
-        last->setData(AreaListItem::NameColumn, AdoptionTagRole, tag);
-    }
-    if (last)
-        selectAreaEntry(last);
 }

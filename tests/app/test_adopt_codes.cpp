@@ -2,6 +2,7 @@
 // demo invoice without stored areas, driven with mouse and key events.
 
 #include "Application.h"
+#include "AreaList.h"
 #include "AreaListItem.h"
 #include "MessageBoxRecorder.h"
 #include "OCRErkennung.h"
@@ -412,17 +413,17 @@ TEST_F(AdoptCodes, DoubleClickAdoptsOneMarkAndTheLimitHolds)
     // Up to 32 areas, then the message and nothing more. Drawn ones fill the
     // list but for one, away from the codes.
     QTest::mouseClick(window->SpeedButton7, Qt::LeftButton);
-    for (int i = 0; window->areaCount() < Tfmain::MaxAreaCount - 1; ++i) {
+    for (int i = 0; window->areaCount() < AreaList::MaxAreaCount - 1; ++i) {
         view()->objectTemplate().rect = QRect(1500 + i * 10, 3300, 8, 8);
         window->ImageEnVect1NewObject(view()->addObject());
     }
     ASSERT_TRUE(boxes->shown().isEmpty()) << boxes->texts().join("|").toStdString();
     chooseFromContextMenu(viewportPointOf({60, 60}), Tfmain::AdoptAllMarksText);
-    EXPECT_EQ(window->areaCount(), Tfmain::MaxAreaCount);
-    ASSERT_EQ(boxes->texts(), QStringList{Tfmain::TooManyAreasText});
+    EXPECT_EQ(window->areaCount(), AreaList::MaxAreaCount);
+    ASSERT_EQ(boxes->texts(), QStringList{AreaList::TooManyAreasText});
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, pointAtCode(ean));
-    EXPECT_EQ(window->areaCount(), Tfmain::MaxAreaCount);
-    EXPECT_EQ(boxes->texts(), QStringList({Tfmain::TooManyAreasText, Tfmain::TooManyAreasText}));
+    EXPECT_EQ(window->areaCount(), AreaList::MaxAreaCount);
+    EXPECT_EQ(boxes->texts(), QStringList({AreaList::TooManyAreasText, AreaList::TooManyAreasText}));
 }
 
 // A code with a neighbour close below: the whole margin takes in a strip of
