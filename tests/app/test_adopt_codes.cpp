@@ -397,18 +397,26 @@ TEST_F(AdoptCodes, DoubleClickAdoptsOneMarkAndTheLimitHolds)
     EXPECT_EQ(window->CB_BCType->currentText(), "EAN13") << "the area panel shows the new area";
     EXPECT_TRUE(window->LB_OCRerkannt->text().startsWith(reported(ean) + " (")) << window->LB_OCRerkannt->text().toStdString();
 
-    // The same code again: a second area, named after the first.
+    // Over a mark outside any area the menu offers it; over empty paper not.
     bool enabled = false;
     chooseFromContextMenu(viewportPointOf({60, 60}), Tfmain::AdoptMarkText, &enabled);
     EXPECT_FALSE(enabled) << "no mark under the pointer";
-    chooseFromContextMenu(pointAtCode(ean), Tfmain::AdoptMarkText);
+    const DemoPage::Code &code128 = *std::find_if(invoice.Codes.begin(), invoice.Codes.end(),
+                                                  [](const DemoPage::Code &c) { return c.Type == BarcodeFlag::Code128; });
+    chooseFromContextMenu(pointAtCode(code128), Tfmain::AdoptMarkText);
     ASSERT_EQ(window->areaCount(), 2);
-    EXPECT_EQ(window->areaItem(1)->Caption(), "EAN13 2");
+    EXPECT_EQ(window->areaItem(1)->Caption(), "Code128");
+
+    // The same code again: another area, named after the first.
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, pointAtCode(ean));
+    ASSERT_EQ(window->areaCount(), 3);
+    EXPECT_EQ(window->areaItem(2)->Caption(), "EAN13 2");
 
     // Ctrl+Z takes the last adoption only.
     pressKeys(Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(window->areaCount(), 1);
+    ASSERT_EQ(window->areaCount(), 2);
     EXPECT_EQ(window->areaItem(0)->Caption(), "EAN13");
+    EXPECT_EQ(window->areaItem(1)->Caption(), "Code128");
 
     // Up to 32 areas, then the message and nothing more. Drawn ones fill the
     // list but for one, away from the codes.
