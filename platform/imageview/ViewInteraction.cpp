@@ -56,11 +56,13 @@ void ViewInteraction::clickAt(const QPointF &viewPos) const
         emit m_view.objectClick(hit);
 }
 
-void ViewInteraction::paintBand(QPainter &p, const QRectF &band) const
+void BandInteraction::paint(QPainter &p) const
 {
+    if (!started())
+        return;
     p.setPen(QPen(Qt::black, 1, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(band.adjusted(0, 0, -1, -1));
+    p.drawRect(band().adjusted(0, 0, -1, -1));
 }
 
 QRectF ViewInteraction::toView(const QRect &imageRect) const
@@ -89,7 +91,7 @@ void BoxCreationInteraction::release(const QPointF &)
 {
     if (!started())
         return;
-    const QRect r = QuarterTurn::spanning(m_pressPixel, m_currentPixel).intersected(page());
+    const QRect r = box().intersected(page());
     if (r.isEmpty())
         return;
     VectorObject o = m_view.objectTemplate();
@@ -105,16 +107,20 @@ void BoxCreationInteraction::release(const QPointF &)
     }
 }
 
-void BoxCreationInteraction::paint(QPainter &p) const
+QRect BoxCreationInteraction::box() const
 {
-    if (started())
-        paintBand(p, toView(QuarterTurn::spanning(m_pressPixel, m_currentPixel)));
+    return QuarterTurn::spanning(m_pressPixel, m_currentPixel);
 }
 
-// --- moving an object ------------------------------------------------------------
+QRectF BoxCreationInteraction::band() const
+{
+    return toView(box());
+}
 
-ObjectDragInteraction::ObjectDragInteraction(TImageEnVect &view, const QPointF &pressView, int hobj, bool movable)
-    : ViewInteraction(view, pressView), m_hobj(hobj), m_movable(movable)
+// --- moving an object -------------------------------------------------------------
+
+ObjectInteraction::ObjectInteraction(TImageEnVect &view, const QPointF &pressView, int hobj)
+    : ViewInteraction(view, pressView), m_hobj(hobj)
 {
     if (const VectorObject *o = findObject(hobj)) {
         m_startRect = o->rect;
@@ -143,21 +149,7 @@ void ObjectDragInteraction::dragged()
     emit m_view.objectMoveResize(m_hobj, -1, mx, my);
 }
 
-void ObjectDragInteraction::release(const QPointF &viewPos)
-{
-    clickAt(viewPos);
-}
-
 // --- resizing by a grip ------------------------------------------------------------
-
-ObjectResizeInteraction::ObjectResizeInteraction(TImageEnVect &view, const QPointF &pressView, int hobj, Grip grip)
-    : ViewInteraction(view, pressView), m_hobj(hobj), m_grip(grip)
-{
-    if (const VectorObject *o = findObject(hobj)) {
-        m_startRect = o->rect;
-        m_startPoints = o->points;
-    }
-}
 
 QRect ObjectResizeInteraction::resized(const QRect &s, Grip g, QPoint d, const QRect &page)
 {
@@ -192,27 +184,16 @@ void ObjectResizeInteraction::dragged()
     emit m_view.objectMoveResize(m_hobj, int(m_grip), d.x(), d.y());
 }
 
-void ObjectResizeInteraction::release(const QPointF &viewPos)
-{
-    clickAt(viewPos);
-}
-
 // --- rubber band -----------------------------------------------------------------------
 
 void RubberBandInteraction::release(const QPointF &)
 {
     if (!started())
         return;
-    const QRectF band = QRectF(m_pressView, m_currentView).normalized();
+    const QRectF touched = band();
     for (int h : drawingOrder()) {
         const VectorObject *o = findObject(h);
-        if (o->visible && o->selectable && band.intersects(toView(o->rect)))
+        if (o->visible && o->selectable && touched.intersects(toView(o->rect)))
             selection().insert(h);
     }
-}
-
-void RubberBandInteraction::paint(QPainter &p) const
-{
-    if (started())
-        paintBand(p, QRectF(m_pressView, m_currentView).normalized());
 }

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSet>
 #include <memory>
 
@@ -44,7 +45,6 @@ protected:
     VectorObject *findObject(int hobj) const;
     // Reports a click on whatever object lies under the release point.
     void clickAt(const QPointF &viewPos) const;
-    void paintBand(QPainter &p, const QRectF &band) const;
     QRectF toView(const QRect &imageRect) const;
     int insertObject(VectorObject o) const;
     const QList<int> &drawingOrder() const;
@@ -60,41 +60,71 @@ private:
     bool m_started = false;
 };
 
-// DrawBox mode: press, drag, release adds an object from the template.
-class BoxCreationInteraction : public ViewInteraction
+// A drag that shows a dashed band while it is under way.
+class BandInteraction : public ViewInteraction
 {
 public:
-    BoxCreationInteraction(TImageEnVect &view, const QPointF &pressView) : ViewInteraction(view, pressView) {}
-    void release(const QPointF &viewPos) override;
     void paint(QPainter &p) const override;
+
+protected:
+    BandInteraction(TImageEnVect &view, const QPointF &pressView) : ViewInteraction(view, pressView) {}
+    // The band in view coordinates.
+    virtual QRectF band() const = 0;
+};
+
+// DrawBox mode: press, drag, release adds an object from the template.
+class BoxCreationInteraction : public BandInteraction
+{
+public:
+    BoxCreationInteraction(TImageEnVect &view, const QPointF &pressView) : BandInteraction(view, pressView) {}
+    void release(const QPointF &viewPos) override;
+
+private:
+    // Whole image pixels, so the band shows the box the release will add.
+    QRect box() const;
+    QRectF band() const override;
+};
+
+// A press on an object: what it started from, and a click at release.
+class ObjectInteraction : public ViewInteraction
+{
+public:
+    int object() const override { return m_hobj; }
+    void release(const QPointF &viewPos) override { clickAt(viewPos); }
+
+protected:
+    ObjectInteraction(TImageEnVect &view, const QPointF &pressView, int hobj);
+
+    const int m_hobj;
+    QRect m_startRect;
+    QList<QPoint> m_startPoints;
 };
 
 // A press on an object in Select mode: a click, or a move when the object is
 // movable. Lines move with their box.
-class ObjectDragInteraction : public ViewInteraction
+class ObjectDragInteraction : public ObjectInteraction
 {
 public:
-    ObjectDragInteraction(TImageEnVect &view, const QPointF &pressView, int hobj, bool movable);
-    int object() const override { return m_hobj; }
-    void release(const QPointF &viewPos) override;
+    ObjectDragInteraction(TImageEnVect &view, const QPointF &pressView, int hobj, bool movable)
+        : ObjectInteraction(view, pressView, hobj), m_movable(movable)
+    {
+    }
 
 protected:
     void dragged() override;
 
 private:
-    int m_hobj;
-    bool m_movable;
-    QRect m_startRect;
-    QList<QPoint> m_startPoints;
+    const bool m_movable;
 };
 
 // A press on a grip of a selected, resizable object.
-class ObjectResizeInteraction : public ViewInteraction
+class ObjectResizeInteraction : public ObjectInteraction
 {
 public:
-    ObjectResizeInteraction(TImageEnVect &view, const QPointF &pressView, int hobj, Grip grip);
-    int object() const override { return m_hobj; }
-    void release(const QPointF &viewPos) override;
+    ObjectResizeInteraction(TImageEnVect &view, const QPointF &pressView, int hobj, Grip grip)
+        : ObjectInteraction(view, pressView, hobj), m_grip(grip)
+    {
+    }
 
     // The box after dragging grip by offset pixels: an edge stops at the
     // opposite one and at the page's edge, or where it stood when that was
@@ -105,20 +135,19 @@ protected:
     void dragged() override;
 
 private:
-    int m_hobj;
-    Grip m_grip;
-    QRect m_startRect;
-    QList<QPoint> m_startPoints;
+    const Grip m_grip;
 };
 
 // A drag over empty image in Select mode: selects every object the band
 // touches.
-class RubberBandInteraction : public ViewInteraction
+class RubberBandInteraction : public BandInteraction
 {
 public:
-    RubberBandInteraction(TImageEnVect &view, const QPointF &pressView) : ViewInteraction(view, pressView) {}
+    RubberBandInteraction(TImageEnVect &view, const QPointF &pressView) : BandInteraction(view, pressView) {}
     void release(const QPointF &viewPos) override;
-    void paint(QPainter &p) const override;
+
+private:
+    QRectF band() const override { return QRectF(m_pressView, m_currentView).normalized(); }
 };
 
 // A press on empty image with the rubber band switched off: only the click.
