@@ -161,6 +161,25 @@ void draw(QPainter &p, Glyph glyph)
     case Glyph::NextPage:
         turnPage(p, true);
         break;
+    case Glyph::TestRun: {
+        // A pile of scans, each read: sheets behind one another and a tick.
+        p.setPen(QPen(Ink, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 0.5, 9, 11));
+        p.drawRect(QRectF(3.5, 2.5, 9, 11));
+        p.drawRect(QRectF(1.5, 4.5, 9, 11));
+        p.setPen(QPen(Ink, 1));
+        for (double y : {7.5, 9.5})
+            p.drawLine(QPointF(3, y), QPointF(9, y));
+        p.setPen(QPen(Green, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tick;
+        tick.moveTo(6.5, 11.5);
+        tick.lineTo(9.5, 14.5);
+        tick.lineTo(15, 7.5);
+        p.drawPath(tick);
+        break;
+    }
     }
 }
 

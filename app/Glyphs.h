@@ -18,6 +18,7 @@ enum class Glyph
     RenameArea,
     PreviousPage,
     NextPage,
+    TestRun,
 };
 
 class Glyphs

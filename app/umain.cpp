@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -86,6 +87,7 @@ Tfmain::Tfmain(QWidget *parent) : QWidget(parent)
     AlignLayout::arrange(this);
     // area editor: the view's and the list's events, the area panel's exits, the column lock
     wireAreaEditor();
+    wirePrueflauf();
     FormCreate();
 }
 
@@ -149,6 +151,9 @@ void Tfmain::composeToolBar()
     LB_Seite->setGeometry(703, 6, 86, 29);
     LB_Seite->setAlignment(Qt::AlignCenter);
     SB_NaechsteSeite = speedButton("SB_NaechsteSeite", Glyph::NextPage, QStringLiteral("Nächste Seite"), 790);
+    Bevel7 = bevel("Bevel7", 820);
+    SB_Prueflauf = speedButton("SB_Prueflauf", Glyph::TestRun, QStringLiteral("Prüflauf"), 829);
+    LB_Pruefseite = named(new QLabel(Panel1), "LB_Pruefseite");
 
     Bt_Schliessen = named(new QPushButton(QStringLiteral("Schließen"), Panel1), "Bt_Schliessen");
     Bt_Schliessen->setGeometry(871, 6, 89, 25);
@@ -468,6 +473,12 @@ void Tfmain::ShowPage(int page)
     if (page < 1 || page > ImageEnVect1->pageCount() || page == ImageEnVect1->pageNumber())
         return;
     ImageEnVect1->showPage(page);
+    pageShown();
+}
+
+void Tfmain::pageShown()
+{
+    const int page = ImageEnVect1->pageNumber();
     // Areas hold for every page: each box is placed from its text in
     // thousandths, so it covers the same part of a page of another size.
     QSet<int> areas;
@@ -489,8 +500,14 @@ void Tfmain::ShowPage(int page)
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
     m_markHandles.clear(); // gone with them; their handles may be given out again
-    ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
+    reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page));
     UpdatePageControls();
+}
+
+void Tfmain::reportAnnotationDamage(const AnnotationImportResult &result)
+{
+    if (!result.error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(QString(result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 void Tfmain::UpdatePageControls()
@@ -500,6 +517,7 @@ void Tfmain::UpdatePageControls()
     LB_Seite->setText(count > 0 ? QStringLiteral("Seite %1 von %2").arg(page).arg(count) : QString());
     SB_VorherigeSeite->setEnabled(page > 1);
     SB_NaechsteSeite->setEnabled(page < count);
+    updateTestRunPageLabel();
 }
 
 // --- the area list -----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 
 class AreaListItem;
+struct AnnotationImportResult;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
@@ -30,6 +31,8 @@ class TForm1;
 class TImageEnVect;
 class TPanel;
 class TStringGrid;
+class TestRunController;
+struct BatchRow;
 
 // The tool's one working window: the page with its areas on the left, the
 // area list, the area panel and the index-field grid on the right, the tool
@@ -123,6 +126,25 @@ public:
     void ShowPage(int page);
     // "Seite n von m" and the two buttons, from the view's document.
     void UpdatePageControls();
+    // Annotations are extras: a damaged block costs the page nothing, but the
+    // cause goes to standard error for whoever wonders where a mark went.
+    static void reportAnnotationDamage(const AnnotationImportResult &result);
+
+    // --- Prüflauf: the definitions over a folder of scans (umain_prueflauf.cpp) ---
+    TBevel *Bevel7;
+    QToolButton *SB_Prueflauf;
+    // Names the file and page of a run shown in place of the sample page.
+    QLabel *LB_Pruefseite;
+    void SB_PrueflaufClick();
+    // Shows page of file in place of the sample page: the areas stay, placed
+    // by their texts, and "Detection" and "Barcodes erkennen" read that page
+    // until ShowSamplePage. Raises AppError when the page cannot be read.
+    void ShowDocumentPage(const QString &file, int page);
+    void ShowSamplePage();
+    bool samplePageShown() const { return m_sampleFile.isNull(); }
+    // A row of a test run: its page, its area selected, its code marked.
+    void ShowTestRunRow(const BatchRow &row);
+    TestRunController &testRun() const { return *m_testRun; }
 
     // --- the area list ---------------------------------------------------------
     int areaCount() const;
@@ -269,6 +291,15 @@ private:
     void showRecognisedText(const QString &text);
     // The marks of the last "Barcodes erkennen"; the next run replaces them.
     QList<int> m_markHandles;
+    // Prüflauf (umain_prueflauf.cpp)
+    void wirePrueflauf();
+    void updateTestRunPageLabel();
+    // After a page change: areas placed anew, the old page's objects gone.
+    void pageShown();
+    TestRunController *m_testRun = nullptr;
+    // The sample page while a page of a test run is shown; null otherwise.
+    QString m_sampleFile;
+    int m_samplePage = 1;
 private:
     // --- start-up flow and saving (umain_startup.cpp) ---
     void formShowOnceOnScreen(int triesLeft);

@@ -118,7 +118,11 @@ void Tfmain::FormShow()
             throw;
         } catch (const AppError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Start angehalten: ") + maskPasswords(e.message())));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QStringLiteral("Start angehalten: ") + maskPasswords(QString::fromLocal8Bit(e.what()))));
         } catch (...) {
+            std::fprintf(stderr, "Start angehalten: unbekannter Fehler\n");
         }
         IgnoreException(this, std::current_exception());
     }
@@ -166,7 +170,7 @@ void Tfmain::runStartupFlow()
                 ImageEnVect1->fit();
                 // The annotations are extras on the page: the marks that could
                 // be read stay even when a block is damaged.
-                ImageEnVect1->copyAnnotationsFrom(file);
+                reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(file));
             }
             UpdatePageControls();
             // "Speichern" and "Neuer Barcodebereich" wait for the flow's

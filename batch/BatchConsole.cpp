@@ -7,7 +7,7 @@ namespace {
 
 QString decimal(double value, int decimals)
 {
-    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    return BatchDecimalText(value, decimals);
 }
 
 QString duration(double seconds)
@@ -56,16 +56,29 @@ QString BatchSummaryText(const QList<BatchAreaSummary> &summary, std::int32_t pa
     return text;
 }
 
+QString BatchDecimalText(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+double BatchPagesPerSecond(const BatchProgress &progress)
+{
+    return progress.Seconds > 0.0 ? progress.PagesDone / progress.Seconds : 0.0;
+}
+
+QString BatchTimeLeftText(const BatchProgress &progress)
+{
+    const double rate = BatchPagesPerSecond(progress);
+    return progress.PagesDone > 0 && rate > 0.0 ? duration((progress.PagesTotal - progress.PagesDone) / rate)
+                                                : QStringLiteral("-:--");
+}
+
 QString BatchProgressText(const BatchProgress &progress)
 {
-    const double rate = progress.Seconds > 0.0 ? progress.PagesDone / progress.Seconds : 0.0;
-    const QString left = progress.PagesDone > 0 && rate > 0.0
-                             ? duration((progress.PagesTotal - progress.PagesDone) / rate)
-                             : QStringLiteral("-:--");
     return QStringLiteral("%1/%2 Seiten, %3 Seiten/s, noch %4")
         .arg(progress.PagesDone)
         .arg(progress.PagesTotal)
-        .arg(decimal(rate, 1), left);
+        .arg(decimal(BatchPagesPerSecond(progress), 1), BatchTimeLeftText(progress));
 }
 
 BatchProgressPrinter::BatchProgressPrinter(std::FILE *stream, bool terminal, double lineIntervalSeconds)

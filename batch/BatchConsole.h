@@ -9,6 +9,14 @@
 // then the overall speed.
 QString BatchSummaryText(const QList<BatchAreaSummary> &summary, std::int32_t pages, double seconds);
 
+// "3,4": a number with a decimal comma.
+QString BatchDecimalText(double value, int decimals);
+// Pages per second so far (0 before the first second).
+double BatchPagesPerSecond(const BatchProgress &progress);
+// The time left at the speed so far, "0:26" or "1:02:05"; "-:--" before the
+// first page is done.
+QString BatchTimeLeftText(const BatchProgress &progress);
+
 // "12/100 Seiten, 3,4 Seiten/s, noch 0:26"
 QString BatchProgressText(const BatchProgress &progress);
 

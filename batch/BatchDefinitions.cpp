@@ -50,6 +50,17 @@ QString IndexFieldName(const QStringList &maskFieldNames, std::int32_t rowNo)
     return QStringLiteral("Feld %1").arg(rowNo);
 }
 
+BatchDefinitions DefinitionsFromWindow(const QList<TOCRField> &areas, const QList<WindowIndexField> &indexFields)
+{
+    BatchDefinitions definitions;
+    for (qsizetype i = 0; i < areas.size(); ++i)
+        definitions.Areas.append({static_cast<std::int32_t>(i + 1), areas[i], {}});
+    for (const WindowIndexField &field : indexFields)
+        if (field.AreaNumber >= 1 && field.AreaNumber <= definitions.Areas.size())
+            definitions.Areas[field.AreaNumber - 1].IndexFields.append(field.Name);
+    return definitions;
+}
+
 QStringList ReadMaskFieldNames(const QString &maskName)
 {
     if (maskName.isEmpty())

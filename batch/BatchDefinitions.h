@@ -24,6 +24,19 @@ struct BatchDefinitions
     QList<BatchArea> Areas;
 };
 
+// An index field of the filing mask as the window holds it: its name and the
+// number of the area bound to it (0: none).
+struct WindowIndexField
+{
+    QString Name;
+    std::int32_t AreaNumber = 0;
+};
+
+// The definitions as the window holds them now, saved or not: the areas in
+// list order, numbered from 1 as the save numbers them, each with the names
+// of the index fields bound to it (in the order of the fields).
+BatchDefinitions DefinitionsFromWindow(const QList<TOCRField> &areas, const QList<WindowIndexField> &indexFields);
+
 // The name of the index field in row rowNo (from 1): the filing mask's name
 // when the client gave one for that row, else "Feld <rowNo>".
 QString IndexFieldName(const QStringList &maskFieldNames, std::int32_t rowNo);

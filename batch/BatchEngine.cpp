@@ -8,6 +8,7 @@
 #include "RecognitionCommands.h"
 #include "RejectionReasons.h"
 #include "AutomationObject.h"
+#include "BarcodeReaderClient.h"
 
 #include <QElapsedTimer>
 #include <QVariant>
@@ -79,6 +80,8 @@ QList<BatchAreaInfo> BatchAreaInfos(const BatchDefinitions &definitions)
 QList<BatchRow> RecognisePageAreas(const BatchDefinitions &definitions, const QString &file, std::int32_t page,
                                    const std::atomic<bool> *stop)
 {
+    // A stop ends the scan under way too, not only the ones after it.
+    const BarcodeReaderClient::StopScope stopScans(stop);
     QList<BatchRow> rows;
     const auto rowFor = [&](const BatchArea &area) {
         BatchRow row;
@@ -159,7 +162,12 @@ BatchRunResult RunBatch(const BatchDefinitions &definitions, const QStringList &
         QString CountError; // the file's pages could not be counted
     };
     std::vector<Unit> units;
+    bool countingStopped = false;
     for (const QString &file : files) {
+        if (stopped(options.Stop)) {
+            countingStopped = true;
+            break;
+        }
         std::int32_t pages = 1;
         const QString error = errorText([&] { pages = BatchPages::pageCount(file); });
         if (!error.isNull()) {
@@ -241,7 +249,8 @@ BatchRunResult RunBatch(const BatchDefinitions &definitions, const QStringList &
         if (complete[i])
             ++result.PagesDone;
     }
-    result.Interrupted = result.PagesDone < static_cast<std::int32_t>(units.size());
+    result.PagesTotal = static_cast<std::int32_t>(units.size());
+    result.Interrupted = countingStopped || result.PagesDone < static_cast<std::int32_t>(units.size());
     result.Seconds = clock.elapsed() / 1000.0;
     report();
     return result;

@@ -32,6 +32,8 @@ struct BatchRunResult
     BatchReport Report;
     bool Interrupted = false;
     std::int32_t PagesDone = 0;
+    std::int32_t PagesTotal = 0; // of the files counted before a stop
+
     double Seconds = 0.0;
 };
 

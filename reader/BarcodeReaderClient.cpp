@@ -4,10 +4,33 @@
 #include "ReaderProtocol.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
+
+namespace {
+
+thread_local const std::atomic<bool> *t_stop = nullptr;
+
+bool stopRequested()
+{
+    return t_stop && t_stop->load();
+}
+
+} // namespace
+
+BarcodeReaderClient::StopScope::StopScope(const std::atomic<bool> *stop) : m_previous(t_stop)
+{
+    t_stop = stop;
+}
+
+BarcodeReaderClient::StopScope::~StopScope()
+{
+    t_stop = m_previous;
+}
 
 QString BarcodeReaderClient::helperPath()
 {
@@ -31,6 +54,8 @@ QString BarcodeReaderClient::helperPath()
 QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::optional<QRect> &rect,
                                                const ReaderSettings &settings, int page) const
 {
+    if (stopRequested())
+        throw AppError(StoppedText);
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (m_fault == TestFault::Crash)
@@ -49,7 +74,18 @@ QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::o
 
     helper.write(ReaderProtocol::encodeRequest({QFileInfo(file).absoluteFilePath(), page, rect, settings}));
     helper.closeWriteChannel();
-    if (!helper.waitForFinished(m_timeoutMs)) {
+    // Waited for in short steps, so that a stop ends the scan within a tenth
+    // of a second instead of at the helper's end.
+    const QDeadlineTimer deadline(m_timeoutMs);
+    bool finished = false;
+    while (!finished && !deadline.hasExpired() && !stopRequested())
+        finished = helper.waitForFinished(static_cast<int>(std::min<qint64>(100, deadline.remainingTime())));
+    if (!finished && stopRequested()) {
+        helper.kill();
+        helper.waitForFinished(5000);
+        throw AppError(StoppedText);
+    }
+    if (!finished) {
         helper.kill();
         helper.waitForFinished(5000);
         const int seconds = (m_timeoutMs + 999) / 1000;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 // Scans a file in the helper process barcode-reader-server, one process per
@@ -23,6 +24,22 @@ public:
     // unexpectedly or does not answer in time.
     QList<BarcodeResult> scan(const QString &file, const std::optional<QRect> &rect, const ReaderSettings &settings,
                               int page = 1) const;
+
+    // While a scope lives, the scans of its thread watch stop: once it is
+    // set, the helper under way is ended at once and the scan raises
+    // AppError, so that a run the user stops does not wait for its scans.
+    class StopScope
+    {
+    public:
+        explicit StopScope(const std::atomic<bool> *stop);
+        ~StopScope();
+        StopScope(const StopScope &) = delete;
+        StopScope &operator=(const StopScope &) = delete;
+
+    private:
+        const std::atomic<bool> *m_previous;
+    };
+    static inline const QString StoppedText = QStringLiteral("Der Lesevorgang wurde abgebrochen.");
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }

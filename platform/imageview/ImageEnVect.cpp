@@ -88,6 +88,16 @@ void TImageEnVect::showPage(int page)
     adoptPage(std::move(image));
 }
 
+void TImageEnVect::showDocumentPage(const QString &path, int page)
+{
+    auto file = std::make_unique<PageFile>(path);
+    QImage image = file->read(page, PageFile::Pixels::AsStored).image;
+    m_pageCount = file->pageCount();
+    m_pageNumber = page;
+    m_file = std::move(file);
+    adoptPage(std::move(image));
+}
+
 void TImageEnVect::adoptPage(QImage image)
 {
     m_interaction.reset();
@@ -105,10 +115,12 @@ void TImageEnVect::adoptPage(QImage image)
 
 void TImageEnVect::setImage(const QImage &image)
 {
-    if (image.width() > PageFile::MaxSide || image.height() > PageFile::MaxSide)
-        throw AppError(QStringLiteral("Das Bild ist mit %1 x %2 Pixeln zu groß (höchstens %3 x %3).")
+    if (!PageFile::fitsLimits(image.width(), image.height()))
+        throw AppError(QStringLiteral("Das Bild ist mit %1 x %2 Pixeln zu groß (höchstens %3 Millionen Pixel und %4 "
+                                      "Pixel je Kante).")
                            .arg(image.width())
                            .arg(image.height())
+                           .arg(PageFile::MaxPixels / 1'000'000)
                            .arg(PageFile::MaxSide));
     QImage copy = image;
     if (copy.format() != QImage::Format_Grayscale8 && copy.format() != QImage::Format_RGB32)

@@ -89,6 +89,10 @@ public:
     // caller's business (setObjectRect). Raises AppError and keeps the page
     // shown when the page cannot be read.
     void showPage(int page);
+    // Shows page of another document file as showPage shows a page of this
+    // one: objects, selection, rotation and zoom stay, and the file stays
+    // open for showPage. Raises AppError and keeps what was shown.
+    void showDocumentPage(const QString &path, int page);
     // The bitmap as shown now, i.e. after rotation.
     int bitmapWidth() const;
     int bitmapHeight() const;
