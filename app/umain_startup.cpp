@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QUndoStack>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -178,7 +179,7 @@ void Tfmain::runStartupFlow()
             // save replace the stored areas with the few loaded before it.
             BuildIndexFieldGrid(m_elo->FieldNames, m_elo->FieldCount);
             const std::int32_t docId = m_commandLine.DocumentTypeNumber;
-            AreaListSink sink(*ListView1, *ImageEnVect1);
+            AreaListSink sink(*m_areas, *ImageEnVect1);
             const std::int32_t rowsLoaded = LoadAreaDefinitions(*m_database, docId, sink);
             if (rowsLoaded >= 1) {
                 StringGrid_ELOAblagemaske->setCells(0, 0, QStringLiteral("Indexfeld der Ablagemaske:"));
@@ -309,6 +310,7 @@ bool Tfmain::saveDefinitions()
     if (result.Outcome != SaveOutcome::Saved)
         return false;
     m_savedSnapshot = definitionSnapshot();
+    m_undoStack->setClean();
     return true;
 }
 

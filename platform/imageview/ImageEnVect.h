@@ -104,6 +104,9 @@ public:
     // A value of 0 or below, or equal to the current one, is ignored; others
     // are clamped to [MinZoom, MaxZoom].
     void setZoom(double percent);
+    // As setZoom, keeping the image point under viewPos (viewport pixels)
+    // where it is, as far as the page reaches.
+    void zoomAround(double percent, const QPointF &viewPos);
     // Fits the whole image into the view (a small image is enlarged) with the
     // scroll bars hidden. Does nothing without an image.
     void fit();
@@ -172,6 +175,8 @@ public:
     // does not cover the page.
     static constexpr int CaptionMaxChars = 60;
     void removeAllObjects();
+    // The topmost visible object under a viewport point; -1 for none.
+    int objectAt(const QPointF &viewPos) const;
     bool isSelected(int hobj) const;
     QList<int> selectedObjects() const;
 
@@ -235,7 +240,6 @@ private:
     QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed) const;
     QHash<int, QRect> captionRects() const;
     void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
-    int objectAt(const QPointF &viewPos) const;
     std::optional<Grip> gripAt(int hobj, const QPointF &viewPos) const;
     QRectF gripRect(const VectorObject &o, Grip grip) const;
     std::unique_ptr<ViewInteraction> interactionAt(QMouseEvent *event);

@@ -4,6 +4,7 @@
 #include "AreaGeometry.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
+#include "TSpinEdit.h"
 #include "ImageEnVect.h"
 #include "../platform/imageview/Fixtures.h"
 
