@@ -2,8 +2,7 @@
 
 #include "AreaDefinitionSink.h"
 
-class AreaListItem;
-class QTreeWidget;
+class AreaList;
 class TImageEnVect;
 
 // Puts the stored areas, row by row as they are read, into the area list and
@@ -14,11 +13,7 @@ class TImageEnVect;
 class AreaListSink : public AreaDefinitionSink
 {
 public:
-    AreaListSink(QTreeWidget &list, TImageEnVect &view);
-
-    // Box-drawing mode with a yellow highlight box as the next object: how
-    // every area's rectangle is made, drawn by the user or loaded.
-    static void prepareAreaBox(TImageEnVect &view);
+    AreaListSink(AreaList &areas, TImageEnVect &view);
 
     TOCRField &addAreaEntry(std::unique_ptr<TOCRField> definition) override;
     void showAreaEntry(const QString &name, const QString &areaText, const QString &pattern) override;
@@ -30,7 +25,7 @@ public:
     std::int32_t addAreaObject(const TAreaRect &rect) override;
 
 private:
-    QTreeWidget &m_list;
+    AreaList &m_areas;
     TImageEnVect &m_view;
-    AreaListItem *m_entry = nullptr;
+    int m_entry = -1;
 };

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "AppError.h"
 #include "BceVersion.h"
 #include "StrictInt.h"
 
@@ -18,6 +19,21 @@ QString connectionStringFor(const QString &path)
         result.replace(at, 3, path);
     return result;
 }
+
+namespace {
+
+// The start stops silently on a bad number; the line on standard error must
+// say which switch carried it.
+std::int32_t switchNumber(QStringView name, const QString &value)
+{
+    try {
+        return strictToInt32(value);
+    } catch (const ConversionError &e) {
+        throw ConversionError(QStringLiteral("Schalter %1: %2").arg(name, e.message()));
+    }
+}
+
+} // namespace
 
 void ReadCommandLine(const QStringList &arguments, CommandLineValues &values, const CommandLineTargets &targets)
 {
@@ -53,10 +69,10 @@ void ReadCommandLine(const QStringList &arguments, CommandLineValues &values, co
                     targets.setConnectionStringCaption(values.ConnectionString);
                 break;
             case Switch::Address:
-                values.AddressNumber = strictToInt32(value);
+                values.AddressNumber = switchNumber(u"/A", value);
                 break;
             case Switch::DocumentType:
-                values.DocumentTypeNumber = strictToInt32(value);
+                values.DocumentTypeNumber = switchNumber(u"/D", value);
                 break;
             }
         }

@@ -46,6 +46,28 @@ void turn(QPainter &p, bool clockwise)
     p.drawPath(head);
 }
 
+// A hooked arrow back to the last step (undo) or on to the next (redo).
+void step(QPainter &p, bool back)
+{
+    const double x0 = back ? 0 : 16, d = back ? 1 : -1;
+    QPainterPath hook;
+    hook.moveTo(x0 + d * 5, 6);
+    hook.lineTo(x0 + d * 9.5, 6);
+    hook.cubicTo(x0 + d * 15.5, 6, x0 + d * 15.5, 14, x0 + d * 9.5, 14);
+    hook.lineTo(x0 + d * 5, 14);
+    p.setPen(QPen(Blue, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hook);
+    QPainterPath head;
+    head.moveTo(x0 + d * 0.5, 6);
+    head.lineTo(x0 + d * 6, 1.5);
+    head.lineTo(x0 + d * 6, 10.5);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Blue);
+    p.drawPath(head);
+}
+
 void page(QPainter &p)
 {
     p.setPen(QPen(Ink, 1));
@@ -95,16 +117,12 @@ void draw(QPainter &p, Glyph glyph)
         p.drawRect(QRectF(4.5, 9.5, 7, 5));
         break;
     case Glyph::ZoomIn:
-        magnifier(p, true);
-        break;
     case Glyph::ZoomOut:
-        magnifier(p, false);
+        magnifier(p, glyph == Glyph::ZoomIn);
         break;
     case Glyph::RotateRight:
-        turn(p, true);
-        break;
     case Glyph::RotateLeft:
-        turn(p, false);
+        turn(p, glyph == Glyph::RotateRight);
         break;
     case Glyph::FitWindow: {
         p.setPen(QPen(Ink, 1));
@@ -156,10 +174,12 @@ void draw(QPainter &p, Glyph glyph)
         break;
     }
     case Glyph::PreviousPage:
-        turnPage(p, false);
-        break;
     case Glyph::NextPage:
-        turnPage(p, true);
+        turnPage(p, glyph == Glyph::NextPage);
+        break;
+    case Glyph::Undo:
+    case Glyph::Redo:
+        step(p, glyph == Glyph::Undo);
         break;
     case Glyph::TestRun: {
         // A pile of scans, each read: sheets behind one another and a tick.

@@ -19,6 +19,8 @@ enum class Glyph
     PreviousPage,
     NextPage,
     TestRun,
+    Undo,
+    Redo,
 };
 
 class Glyphs

@@ -1,15 +1,21 @@
 #include "umain.h"
 
 #include "AlignLayout.h"
+#include "AppError.h"
 #include "Application.h"
+#include "AreaCommands.h"
+#include "AreaList.h"
 #include "AreaListItem.h"
+#include "AreaSettingTable.h"
 #include "BceVersion.h"
 #include "Bevel.h"
 #include "DefinitionDatabase.h"
-#include "AppError.h"
 #include "Glyphs.h"
 #include "ImageEnVect.h"
+#include "ImageViewAreas.h"
+#include "IndexFieldAreaCombos.h"
 #include "MessageBoxes.h"
+#include "NamedControl.h"
 #include "Panel.h"
 #include "ScreenCursor.h"
 #include "Skin.h"
@@ -21,6 +27,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QUndoStack>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +38,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -39,13 +48,6 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 // the close button keeps its centre at the same share of that width.
 constexpr int DesignedToolBarWidth = 982;
 constexpr double DesignedCloseCentre = 871 + 89 / 2.0;
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &caption, int x, int y)
 {
@@ -129,27 +131,30 @@ void Tfmain::composeToolBar()
         return b;
     };
 
-    SpeedButton15 = speedButton("SpeedButton15", Glyph::Save, QStringLiteral("Speichern"), 320);
+    // Undo and redo beside the version, where the bar has room for them.
+    SB_Rueckgaengig = speedButton("SB_Rueckgaengig", Glyph::Undo, QStringLiteral("Rückgängig (Strg+Z)"), 110);
+    SB_Wiederholen = speedButton("SB_Wiederholen", Glyph::Redo, QStringLiteral("Wiederholen (Strg+Y)"), 136);
+    SpeedButton15 = speedButton("SpeedButton15", Glyph::Save, QStringLiteral("Speichern (Strg+S)"), 320);
     Bevel3 = bevel("Bevel3", 355);
-    SpeedButton1 = speedButton("SpeedButton1", Glyph::ZoomIn, QStringLiteral("Zoom In"), 367);
-    SpeedButton2 = speedButton("SpeedButton2", Glyph::ZoomOut, QStringLiteral("Zoom Out"), 393);
+    SpeedButton1 = speedButton("SpeedButton1", Glyph::ZoomIn, QStringLiteral("Zoom In (+)"), 367);
+    SpeedButton2 = speedButton("SpeedButton2", Glyph::ZoomOut, QStringLiteral("Zoom Out (-)"), 393);
     Bevel1 = bevel("Bevel1", 426);
     SpeedButton17 = speedButton("SpeedButton17", Glyph::RotateRight, QStringLiteral("Drehung rechts"), 435);
     SpeedButton18 = speedButton("SpeedButton18", Glyph::RotateLeft, QStringLiteral("Drehung links"), 461);
     Bevel5 = bevel("Bevel5", 492, 8);
-    SpeedButton4 = speedButton("SpeedButton4", Glyph::FitWindow, QStringLiteral("An Fenster anpassen"), 498);
+    SpeedButton4 = speedButton("SpeedButton4", Glyph::FitWindow, QStringLiteral("An Fenster anpassen (Strg+0)"), 498);
     SpeedButton5 = speedButton("SpeedButton5", Glyph::ActualSize, QStringLiteral("Effektivste Größe"), 524);
     Bevel2 = bevel("Bevel2", 558);
-    SpeedButton7 = speedButton("SpeedButton7", Glyph::NewArea, QStringLiteral("Neuer Barcodebereich"), 570, 8);
+    SpeedButton7 = speedButton("SpeedButton7", Glyph::NewArea, QStringLiteral("Neuer Barcodebereich (Strg+N)"), 570, 8);
     Bevel4 = bevel("Bevel4", 602);
-    SpeedButton13 = speedButton("SpeedButton13", Glyph::DeleteArea, QStringLiteral("Barcodebereich löschen"), 613);
-    SB_Bearbeite = speedButton("SB_Bearbeite", Glyph::RenameArea, QStringLiteral("Barcodebereich benennen"), 639);
+    SpeedButton13 = speedButton("SpeedButton13", Glyph::DeleteArea, QStringLiteral("Barcodebereich löschen (Entf)"), 613);
+    SB_Bearbeite = speedButton("SB_Bearbeite", Glyph::RenameArea, QStringLiteral("Barcodebereich benennen (F2)"), 639);
     Bevel6 = bevel("Bevel6", 667);
-    SB_VorherigeSeite = speedButton("SB_VorherigeSeite", Glyph::PreviousPage, QStringLiteral("Vorherige Seite"), 676);
+    SB_VorherigeSeite = speedButton("SB_VorherigeSeite", Glyph::PreviousPage, QStringLiteral("Vorherige Seite (Bild auf)"), 676);
     LB_Seite = named(new QLabel(Panel1), "LB_Seite");
     LB_Seite->setGeometry(703, 6, 86, 29);
     LB_Seite->setAlignment(Qt::AlignCenter);
-    SB_NaechsteSeite = speedButton("SB_NaechsteSeite", Glyph::NextPage, QStringLiteral("Nächste Seite"), 790);
+    SB_NaechsteSeite = speedButton("SB_NaechsteSeite", Glyph::NextPage, QStringLiteral("Nächste Seite (Bild ab)"), 790);
     Bevel7 = bevel("Bevel7", 820);
     SB_Prueflauf = speedButton("SB_Prueflauf", Glyph::TestRun, QStringLiteral("Prüflauf"), 829);
     LB_Pruefseite = named(new QLabel(Panel1), "LB_Pruefseite");
@@ -162,14 +167,14 @@ void Tfmain::composeToolBar()
     LB_ConnectionString = label(Panel1, "LB_ConnectionString", QStringLiteral("LB_ConnectionString"), 680, 18);
     LB_ConnectionString->hide();
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &Tfmain::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tfmain::SpeedButton2Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &Tfmain::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &Tfmain::SpeedButton5Click);
-    connect(SpeedButton17, &QToolButton::clicked, this, &Tfmain::SpeedButton17Click);
-    connect(SpeedButton18, &QToolButton::clicked, this, &Tfmain::SpeedButton18Click);
-    connect(SB_VorherigeSeite, &QToolButton::clicked, this, &Tfmain::SB_VorherigeSeiteClick);
-    connect(SB_NaechsteSeite, &QToolButton::clicked, this, &Tfmain::SB_NaechsteSeiteClick);
+    const std::pair<QToolButton *, void (Tfmain::*)()> clicks[] = {
+        {SpeedButton1, &Tfmain::SpeedButton1Click},   {SpeedButton2, &Tfmain::SpeedButton2Click},
+        {SpeedButton4, &Tfmain::SpeedButton4Click},   {SpeedButton5, &Tfmain::SpeedButton5Click},
+        {SpeedButton17, &Tfmain::SpeedButton17Click}, {SpeedButton18, &Tfmain::SpeedButton18Click},
+        {SB_VorherigeSeite, &Tfmain::SB_VorherigeSeiteClick}, {SB_NaechsteSeite, &Tfmain::SB_NaechsteSeiteClick},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QToolButton::clicked, this, handler);
     // Anywhere in the window, as the buttons take no focus.
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             &Tfmain::SB_VorherigeSeiteClick);
@@ -254,12 +259,12 @@ void Tfmain::composeRightPanel()
     SE_BCMinWidth = named(new TSpinEdit(Panel6), "SE_BCMinWidth");
     SE_BCMinWidth->setGeometry(120, 90, 83, 22);
     SE_BCMinWidth->setRange(1, 9999);
-    SE_BCMinWidth->setValue(2);
+    SE_BCMinWidth->setValue(areaSetting(AreaSettingId::MinLen).AreaDefault);
     L_BCLenSplitter = label(Panel6, "L_BCLenSplitter", QStringLiteral("/"), 210, 93);
     SE_BCMaxWidth = named(new TSpinEdit(Panel6), "SE_BCMaxWidth");
     SE_BCMaxWidth->setGeometry(224, 90, 83, 22);
     SE_BCMaxWidth->setRange(1, 9999);
-    SE_BCMaxWidth->setValue(999);
+    SE_BCMaxWidth->setValue(areaSetting(AreaSettingId::MaxLen).AreaDefault);
 
     ScBox_ErkannterText = named(new QScrollArea(Panel6), "ScBox_ErkannterText");
     ScBox_ErkannterText->setGeometry(4, 118, 301, 89);
@@ -287,10 +292,6 @@ void Tfmain::composeRightPanel()
         {Bt_OCRStarten, "Die Barcodes im gewählten Bereich mit seinen Einstellungen lesen; findet es nichts, "
                         "steht darunter, warum."},
         {Bt_OCRAssistent, "Die weiteren Leseeinstellungen des gewählten Bereichs."},
-        {CB_BCType, "Der Barcodetyp, den der Bereich liest. Standard: Code39."},
-        {CB_BCDirection, "Die Leserichtung des Codes auf der Seite. Standard: Left -> Right."},
-        {SE_BCMinWidth, "Die Mindestlänge der gelesenen Daten, 1 bis 9999. Standard: 2."},
-        {SE_BCMaxWidth, "Die Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: 999."},
         {ScBox_ErkannterText, "Was „Detection“ im Bereich gelesen hat (Daten und Lage in Tausendsteln der Seite), "
                               "oder warum nichts."},
         {StringGrid_ELOAblagemaske, "Jedem Indexfeld der Ablagemaske den Barcode-Bereich zuordnen, aus dem es "
@@ -298,10 +299,15 @@ void Tfmain::composeRightPanel()
     };
     for (const auto &[control, tip] : tips)
         control->setToolTip(QString::fromUtf8(tip));
+    CB_BCType->setToolTip(settingHint(areaSetting(AreaSettingId::BCType)));
+    CB_BCDirection->setToolTip(settingHint(areaSetting(AreaSettingId::BCDirection)));
+    SE_BCMinWidth->setToolTip(settingHint(areaSetting(AreaSettingId::MinLen)));
+    SE_BCMaxWidth->setToolTip(settingHint(areaSetting(AreaSettingId::MaxLen)));
     L_BCType->setToolTip(CB_BCType->toolTip());
     L_BCDirection->setToolTip(CB_BCDirection->toolTip());
-    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. "
-                                          "Standard: 2 und 999."));
+    L_BCLength->setToolTip(QStringLiteral("Mindest- und Höchstlänge der gelesenen Daten, 1 bis 9999. Standard: %1 und %2.")
+                               .arg(areaSetting(AreaSettingId::MinLen).AreaDefault)
+                               .arg(areaSetting(AreaSettingId::MaxLen).AreaDefault));
 }
 
 void Tfmain::composeImageView()
@@ -346,6 +352,9 @@ void Tfmain::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // The stack empties itself as the window goes; nothing is left to follow.
+    if (m_undoStack)
+        m_undoStack->disconnect(this);
     for (int i = 0; i < areaCount(); ++i) {
         if (AreaListItem *item = areaItem(i))
             item->freeField();
@@ -402,6 +411,9 @@ void Tfmain::paintEvent(QPaintEvent *event)
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Panel1 reports before the view exists.
+    if (m_areas && watched == ImageEnVect1->viewport() && pageEvent(event))
+        return true;
     if (watched == Panel1 && event->type() == QEvent::Resize)
         placeCloseButton();
     return QWidget::eventFilter(watched, event);
@@ -499,8 +511,14 @@ void Tfmain::pageShown()
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
     m_markHandles.clear(); // gone with them; their handles may be given out again
-    ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page);
+    reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page));
     UpdatePageControls();
+}
+
+void Tfmain::reportAnnotationDamage(const AnnotationImportResult &result)
+{
+    if (!result.error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(QString(result.error).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 void Tfmain::UpdatePageControls()
@@ -517,22 +535,17 @@ void Tfmain::UpdatePageControls()
 
 int Tfmain::areaCount() const
 {
-    return ListView1->topLevelItemCount();
+    return m_areas->count();
 }
 
 AreaListItem *Tfmain::areaItem(int index) const
 {
-    return AreaListItem::of(ListView1->topLevelItem(index));
+    return m_areas->entry(index);
 }
 
 QStringList Tfmain::areaNames() const
 {
-    QStringList names;
-    for (int i = 0; i < areaCount(); ++i) {
-        const AreaListItem *item = areaItem(i);
-        names.append(item && item->field() ? item->field()->Name : QString());
-    }
-    return names;
+    return m_areas->names();
 }
 
 // --- the index-field grid ------------------------------------------------------
@@ -540,6 +553,16 @@ QStringList Tfmain::areaNames() const
 void Tfmain::BuildIndexFieldGrid(const QStringList &fieldNames, int fieldCount)
 {
     m_indexFields->BuildIndexFieldGrid(fieldNames, fieldCount);
+    // A choice the user makes in a combo is a step.
+    const QList<TAdvTreeComboBox *> combos = m_indexFields->combos();
+    for (int k = 0; k < combos.size(); ++k) {
+        connect(combos[k], &QComboBox::activated, this, [this, k](int chosen) {
+            const int before = k < m_bindings.size() ? m_bindings[k] : 0;
+            if (chosen != before)
+                m_undoStack->push(new BindingCommand(*m_areas, k, before, chosen));
+        });
+    }
+    noteBindings();
 }
 
 TAdvTreeComboBox *Tfmain::CreateIndexFieldCombo(int k)

@@ -7,20 +7,24 @@
 #include <QStringList>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <memory>
 
+class AreaList;
 class AreaListItem;
+struct AnnotationImportResult;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
+class QMouseEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QSpinBox;
 class QStandardItem;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 class TAdvTreeComboBox;
 class TBevel;
 class TF_BarcodeSettings;
@@ -30,6 +34,9 @@ class TForm1;
 class TImageEnVect;
 class TPanel;
 class TStringGrid;
+class TSpinEdit;
+class ImageViewAreas;
+class IndexFieldAreaCombos;
 class TestRunController;
 struct BatchRow;
 
@@ -51,6 +58,8 @@ public:
     TPanel *Panel2;
     TPanel *Panel1;
     QLabel *LB_Version;
+    QToolButton *SB_Rueckgaengig;
+    QToolButton *SB_Wiederholen;
     QPushButton *SB_DetectAll;
     QToolButton *SpeedButton15;
     TBevel *Bevel3;
@@ -88,9 +97,9 @@ public:
     QLabel *L_BCDirection;
     QComboBox *CB_BCDirection;
     QLabel *L_BCLength;
-    QSpinBox *SE_BCMinWidth;
+    TSpinEdit *SE_BCMinWidth;
     QLabel *L_BCLenSplitter;
-    QSpinBox *SE_BCMaxWidth;
+    TSpinEdit *SE_BCMaxWidth;
     QScrollArea *ScBox_ErkannterText;
     QLabel *LB_OCRerkannt;
     TPanel *Panel7;
@@ -125,6 +134,9 @@ public:
     void ShowPage(int page);
     // "Seite n von m" and the two buttons, from the view's document.
     void UpdatePageControls();
+    // Annotations are extras: a damaged block costs the page nothing, but the
+    // cause goes to standard error for whoever wonders where a mark went.
+    static void reportAnnotationDamage(const AnnotationImportResult &result);
 
     // --- Prüflauf: the definitions over a folder of scans (umain_prueflauf.cpp) ---
     TBevel *Bevel7;
@@ -210,12 +222,14 @@ public:
     TElo &Elo() const { return *m_elo; }
     DefinitionDatabase &database() const { return *m_database; }
 
-signals:
-    void startupStateChanged(Tfmain::StartupState state);
-
-public:
-
     // --- area editor: list, objects, naming, settings (umain_editor.cpp) -------
+    // The areas: entries, definitions, boxes and combo nodes kept in step.
+    // Whatever adds an area from outside the editor goes through it.
+    AreaList &areas() const { return *m_areas; }
+    // Every edit of the areas and the bindings is a step here (see
+    // AreaCommands.h); emptied at start-up, at least 100 steps deep.
+    QUndoStack *undoStack() const { return m_undoStack; }
+    static constexpr int UndoLimit = 100;
     // The list and the view
     void SpeedButton7Click();
     void ImageEnVect1NewObject(int hobj);
@@ -246,17 +260,22 @@ public:
     // selected area, exactly as its exit handler would. For commands that run
     // without taking the focus (speed buttons), such as saving.
     void StorePendingAreaPanelEdit();
+    // "Rückgängig" and "Wiederholen"
+    void SB_RueckgaengigClick();
+    void SB_WiederholenClick();
+    // Arrow keys over the page: the selected area by one screen pixel, ten
+    // with Shift, kept on the page.
+    void moveSelectedArea(int dx, int dy);
 
-    static inline const QString TooManyAreasText =
-        QStringLiteral("Es können maximal 32 Barcode-Bereiche definiert werden!");
     static inline const QString NoObjectSelectedText = QStringLiteral("Kein Objekt ausgewählt!");
-    static inline const QString NameNotUniqueText = QStringLiteral("Bitte vergeben Sie nur eindeutigen Namen!");
     static inline const QString NoAreaSelectedForSettingsText = QStringLiteral("Es ist kein Barcodebereich selektiert");
-    static constexpr int MaxAreaCount = 32;
 
     // --- recognition (umain_recognition.cpp) -------------------------------------
     void Bt_OCRStartenClick(); // "Detection": the selected area
     void SB_DetectAllClick();  // "Barcodes erkennen": the whole page, with marks
+
+signals:
+    void startupStateChanged(Tfmain::StartupState state);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -268,13 +287,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // area editor (umain_editor.cpp)
-    void wireAreaEditor();
-    void selectAreaEntry(AreaListItem *item);
-    QString documentAreaText(int hobj) const;
-    QStringList areaCaptions() const;
-
-private:
+    // --- composition (umain.cpp) -----------------------------------------------------
     void composeToolBar();
     void composeRightPanel();
     void composeImageView();
@@ -283,11 +296,50 @@ private:
     std::unique_ptr<IndexFieldGrid> m_indexFields;
     bool m_destroyed = false;
 
+    // --- area editor (umain_editor.cpp) ------------------------------------------------
+    void wireAreaEditor();
+    void wireEditingKeys();
+    // The area's context menu: it becomes the selected area first.
+    void showAreaMenu(int index, const QPoint &globalPos);
+    // After every step: the per-area controls, the panel, the hints.
+    void followUndoStack();
+    // The mouse over the page: the end of a drag makes a moved or resized
+    // box one step; the wheel scrolls and, with Ctrl, zooms; the middle
+    // button drags the page; a right click on an area's box opens its menu.
+    // True when the event is used up here.
+    bool pageEvent(QEvent *event);
+    bool pageButton(QMouseEvent *event);
+    // Escape during a drag or a drawing on the page: everything stays as it was.
+    void cancelPageDrag();
+    // The per-area controls' edit of the selected area's settings.
+    void changeSelectedSettings(const std::function<void(TOCRField &)> &change);
+
+    std::unique_ptr<ImageViewAreas> m_areaView;
+    std::unique_ptr<IndexFieldAreaCombos> m_areaCombos;
+    std::unique_ptr<AreaList> m_areas;
+    QUndoStack *m_undoStack = nullptr;
+    int m_areasAfterLastStep = 0;
+    // Where the areas' boxes were when the left button went down on the page.
+    QList<TAreaRect> m_boxesAtPress;
+    bool m_leftDown = false;
+    bool m_deliveringRelease = false;
+    bool m_cancellingDrag = false;
+    QPointF m_lastMousePos;
+    // The middle button's drag: where it began, and the scroll bars then.
+    bool m_panning = false;
+    QPointF m_panFrom;
+    QPoint m_panScroll;
+    // Each index-field combo's choice as the last step left it: what a
+    // user's new choice is undone to.
+    QList<int> m_bindings;
+    void noteBindings();
+
     // --- recognition (umain_recognition.cpp) ---------------------------------------
     void showRecognisedText(const QString &text);
     // The marks of the last "Barcodes erkennen"; the next run replaces them.
     QList<int> m_markHandles;
-    // Prüflauf (umain_prueflauf.cpp)
+
+    // --- Prüflauf (umain_prueflauf.cpp) --------------------------------------------------
     void wirePrueflauf();
     void updateTestRunPageLabel();
     // After a page change: areas placed anew, the old page's objects gone.
@@ -296,8 +348,8 @@ private:
     // The sample page while a page of a test run is shown; null otherwise.
     QString m_sampleFile;
     int m_samplePage = 1;
-private:
-    // --- start-up flow and saving (umain_startup.cpp) ---
+
+    // --- start-up flow and saving (umain_startup.cpp) ----------------------------------
     void formShowOnceOnScreen(int triesLeft);
     void runStartupFlow();
     void setStartupState(StartupState state);

@@ -6,38 +6,44 @@
 
 #include "AdvancedBarcodeSettings.h"
 #include "AreaColumnLock.h"
+#include "AreaCommands.h"
 #include "AreaGeometry.h"
+#include "AreaList.h"
 #include "AreaListItem.h"
-#include "AreaListSink.h"
 #include "AreaNaming.h"
+#include "AreaSettingTable.h"
 #include "BearbeiteName.h"
 #include "ExitNotifier.h"
+#include "ImageEnVect.h"
+#include "ImageViewAreas.h"
+#include "IndexFieldAreaCombos.h"
 #include "MessageBoxes.h"
 #include "ScreenCursor.h"
+#include "TreeComboBox.h"
 #include "TSpinEdit.h"
 #include "U_Assistent.h"
-#include "U_Types.h"
 #include "U_misc.h"
-#include "ImageEnVect.h"
+#include "U_Types.h"
 
+#include <memory>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <memory>
+#include <QUndoStack>
+#include <QWheelEvent>
 
 namespace {
-
-// The area panel's spin fields are created as TSpinEdit; the window's header
-// names them by their base class only.
-TSpinEdit *spinEdit(QSpinBox *box)
-{
-    return static_cast<TSpinEdit *>(box);
-}
 
 constexpr int LockedAreaColumns = 2;
 
@@ -45,10 +51,26 @@ constexpr int LockedAreaColumns = 2;
 
 void Tfmain::wireAreaEditor()
 {
-    connect(SpeedButton7, &QToolButton::clicked, this, &Tfmain::SpeedButton7Click);
-    connect(SpeedButton13, &QToolButton::clicked, this, &Tfmain::SpeedButton13Click);
-    connect(SB_Bearbeite, &QToolButton::clicked, this, &Tfmain::SB_BearbeiteClick);
-    connect(Bt_OCRAssistent, &QPushButton::clicked, this, &Tfmain::Bt_OCRAssistentClick);
+    m_areaView = std::make_unique<ImageViewAreas>(*ImageEnVect1);
+    m_areaCombos = std::make_unique<IndexFieldAreaCombos>(*m_indexFields);
+    m_areas = std::make_unique<AreaList>(*ListView1, *m_areaView, *m_areaCombos);
+    m_undoStack = new QUndoStack(this);
+    m_undoStack->setUndoLimit(UndoLimit);
+    connect(m_undoStack, &QUndoStack::indexChanged, this, &Tfmain::followUndoStack);
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, &Tfmain::followUndoStack);
+    connect(SB_Rueckgaengig, &QToolButton::clicked, this, &Tfmain::SB_RueckgaengigClick);
+    connect(SB_Wiederholen, &QToolButton::clicked, this, &Tfmain::SB_WiederholenClick);
+    wireEditingKeys();
+    followUndoStack();
+
+    const std::pair<QAbstractButton *, void (Tfmain::*)()> clicks[] = {
+        {SpeedButton7, &Tfmain::SpeedButton7Click},
+        {SpeedButton13, &Tfmain::SpeedButton13Click},
+        {SB_Bearbeite, &Tfmain::SB_BearbeiteClick},
+        {Bt_OCRAssistent, &Tfmain::Bt_OCRAssistentClick},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this, handler);
 
     connect(ImageEnVect1, &TImageEnVect::newObject, this, &Tfmain::ImageEnVect1NewObject);
     connect(ImageEnVect1, &TImageEnVect::objectClick, this, &Tfmain::ImageEnVect1ObjectClick);
@@ -67,8 +89,8 @@ void Tfmain::wireAreaEditor()
 
     ExitNotifier::watch(CB_BCType, [this] { CB_BCTypeExit(); });
     ExitNotifier::watch(CB_BCDirection, [this] { CB_BCDirectionExit(); });
-    connect(spinEdit(SE_BCMinWidth), &TSpinEdit::exited, this, &Tfmain::SE_BCMinWidthExit);
-    connect(spinEdit(SE_BCMaxWidth), &TSpinEdit::exited, this, &Tfmain::SE_BCMaxWidthExit);
+    connect(SE_BCMinWidth, &TSpinEdit::exited, this, &Tfmain::SE_BCMinWidthExit);
+    connect(SE_BCMaxWidth, &TSpinEdit::exited, this, &Tfmain::SE_BCMaxWidthExit);
 
     AreaColumnLock::install(ListView1->header(), LockedAreaColumns);
 }
@@ -77,28 +99,12 @@ void Tfmain::wireAreaEditor()
 
 AreaListItem *Tfmain::selectedArea() const
 {
-    const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
-    return selected.isEmpty() ? nullptr : AreaListItem::of(selected.first());
-}
-
-QStringList Tfmain::areaCaptions() const
-{
-    QStringList captions;
-    for (int i = 0; i < areaCount(); ++i) {
-        const AreaListItem *item = areaItem(i);
-        captions.append(item ? item->Caption() : QString());
-    }
-    return captions;
+    return m_areas->selected();
 }
 
 bool Tfmain::AreaNameExists(const QString &Name) const
 {
-    return areaNameTaken(areaCaptions(), Name);
-}
-
-void Tfmain::selectAreaEntry(AreaListItem *item)
-{
-    ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return m_areas->nameExists(Name);
 }
 
 QString Tfmain::RectToAreaText(int Left, int Top, int Width, int Height, int ImageWidth, int ImageHeight) const
@@ -114,90 +120,57 @@ TAreaRect Tfmain::AreaTextToRect(const QString &AreaText) const
     return ::AreaTextToRect(AreaText, ImageEnVect1->documentWidth(), ImageEnVect1->documentHeight());
 }
 
-QString Tfmain::documentAreaText(int hobj) const
-{
-    // After a turn of the view the object stands in the turned bitmap; the
-    // text must describe the same part of the page file that is scanned.
-    const TAreaRect r = ImageEnVect1->mapRectToDocument(ImageEnVect1->objectRect(hobj));
-    return RectToAreaText(r.Left, r.Top, r.Width, r.Height, ImageEnVect1->documentWidth(),
-                          ImageEnVect1->documentHeight());
-}
-
 void Tfmain::SpeedButton7Click()
 {
     ScreenCursor::set(TImageEnVect::crosshairCursor());
-    AreaListSink::prepareAreaBox(*ImageEnVect1);
+    ImageViewAreas::prepareAreaBox(*ImageEnVect1);
 }
 
 void Tfmain::ImageEnVect1NewObject(int hobj)
 {
-    // An edit still held by the area panel belongs to the area selected
-    // until now; the new area is selected below.
-    StorePendingAreaPanelEdit();
-    if (areaCount() >= MaxAreaCount) {
-        MessageBoxes::showMessage(TooManyAreasText);
-        ScreenCursor::setArrow();
-        // No entry will ever own the box, so it could be neither saved nor
-        // deleted; it goes at once instead of lingering until the next start.
+    // A drawing cancelled with Escape leaves nothing behind.
+    if (m_cancellingDrag) {
         ImageEnVect1->removeObject(hobj);
         return;
     }
-    SpeedButton13->setEnabled(true);
-    ImageEnVect1->setMouseMode(MouseMode::Select);
-    ImageEnVect1->setRubberBandEnabled(false);
-
-    const QString name = nextFreeAreaName(areaCaptions());
-    auto *item = new AreaListItem;
-    ListView1->addTopLevelItem(item);
-    item->setField(std::make_unique<TOCRField>(hobj));
-    TOCRField &field = *item->field();
-    field.Name = name;
-    item->setCaption(name);
-
-    const QString areaText = documentAreaText(hobj);
-    item->setText(AreaListItem::AreaColumn, areaText);
-    field.BCArea = areaText;
-    item->setText(AreaListItem::PatternColumn, QString());
-
-    ImageEnVect1->setObjectCaption(hobj, name);
-    AddAreaToCombos(name);
+    // An edit still held by the area panel belongs to the area selected
+    // until now; the new area is selected below.
+    StorePendingAreaPanelEdit();
+    const int index = m_areas->addDrawnArea(hobj);
+    if (index < 0) {
+        MessageBoxes::showMessage(AreaList::TooManyAreasText);
+        ScreenCursor::setArrow();
+        return;
+    }
+    m_undoStack->push(new AddAreaCommand(*m_areas, index, QStringLiteral("Bereich zeichnen")));
     ScreenCursor::setArrow();
     SetAreaControlsEnabled(true);
     // The new area is the one the user works on next: the list, the view and
     // the area panel follow it, so that a type chosen now lands in it.
-    selectAreaEntry(item);
+    m_areas->selectEntry(index);
 }
 
 void Tfmain::ImageEnVect1ObjectClick(int hobj)
 {
-    for (int i = 0; i < areaCount(); ++i) {
-        AreaListItem *item = areaItem(i);
-        if (item && item->field() && item->field()->ObjectHandle == hobj) {
-            // Taking the focus first ends an edit in the area panel, which is
-            // stored into the area selected until now.
-            ListView1->setFocus(Qt::MouseFocusReason);
-            selectAreaEntry(item);
-        }
+    for (int index : m_areas->entriesOfBox(hobj)) {
+        // Taking the focus first ends an edit in the area panel, which is
+        // stored into the area selected until now.
+        ListView1->setFocus(Qt::MouseFocusReason);
+        m_areas->selectEntry(index);
     }
     const QList<int> handles = ImageEnVect1->objectHandles();
     for (int h : handles) {
         if (h != hobj)
             ImageEnVect1->deselectObject(h);
     }
+    // The page was clicked: its keys (arrows, Delete) act on the area now.
+    if (!m_areas->entriesOfBox(hobj).isEmpty())
+        ImageEnVect1->setFocus(Qt::MouseFocusReason);
 }
 
 void Tfmain::ImageEnVect1ObjectMoveResize(int hobj, int, int, int)
 {
-    QString areaText;
-    for (int i = 0; i < areaCount(); ++i) {
-        AreaListItem *item = areaItem(i);
-        if (!item || !item->field() || item->field()->ObjectHandle != hobj)
-            continue;
-        if (areaText.isNull())
-            areaText = documentAreaText(hobj);
-        item->setText(AreaListItem::AreaColumn, areaText);
-        item->field()->BCArea = areaText;
-    }
+    m_areas->followBox(hobj);
 }
 
 void Tfmain::ListView1SelectItem(QTreeWidgetItem *, bool Selected)
@@ -211,15 +184,8 @@ void Tfmain::ListView1SelectItem(QTreeWidgetItem *, bool Selected)
 
 void Tfmain::ListView1Click()
 {
-    AreaListItem *selected = selectedArea();
-    if (!selected || !selected->field())
-        return;
-    for (int i = 0; i < areaCount(); ++i) {
-        if (const AreaListItem *item = areaItem(i); item && item->field())
-            ImageEnVect1->deselectObject(item->field()->ObjectHandle);
-    }
-    ImageEnVect1->selectObject(selected->field()->ObjectHandle);
-    ShowAreaSettings(*selected->field());
+    if (m_areas->showSelectionInView())
+        ShowAreaSettings(*selectedArea()->field());
 }
 
 void Tfmain::ShowAreaSettings(const TOCRField &Field)
@@ -233,22 +199,12 @@ void Tfmain::ShowAreaSettings(const TOCRField &Field)
 
 void Tfmain::SpeedButton13Click()
 {
-    if (AreaListItem *item = selectedArea()) {
-        const int index = ListView1->indexOfTopLevelItem(item);
-        const bool hasObject = item->field() != nullptr;
-        const int handle = hasObject ? item->field()->ObjectHandle : -1;
-        item->freeField();
-        if (hasObject)
-            ImageEnVect1->removeObject(handle);
-        delete ListView1->takeTopLevelItem(index);
-        RemoveAreaFromCombos(index);
-        if (areaCount() > 0)
-            selectAreaEntry(areaItem(0));
-    }
-    if (areaCount() == 0) {
-        ImageEnVect1->deselectAllObjects();
+    if (const int index = m_areas->selectedIndex(); index >= 0)
+        m_undoStack->push(new RemoveAreaCommand(*m_areas, index));
+    else
+        m_areas->removeSelected();
+    if (m_areas->count() == 0)
         SetAreaControlsEnabled(false);
-    }
 }
 
 void Tfmain::SetAreaControlsEnabled(bool Enabled)
@@ -287,49 +243,52 @@ void Tfmain::SB_BearbeiteClick()
     if (Form1->exec() != QDialog::Accepted)
         return;
     const QString name = Form1->Edit1->text();
-    if (const QString refused = refusedCharacterInNameText(name); !refused.isEmpty()) {
-        MessageBoxes::showMessage(refused);
+    if (const QString refusal = m_areas->renameRefusal(name); !refusal.isEmpty()) {
+        MessageBoxes::showMessage(refusal);
         return;
     }
-    if (!isAcceptableAreaName(areaCaptions(), name)) {
-        MessageBoxes::showMessage(NameNotUniqueText);
-        return;
-    }
-    RenameAreaInCombos(ListView1->indexOfTopLevelItem(item), name);
-    item->setCaption(name);
-    if (item->field()) {
-        item->field()->Name = name;
-        ImageEnVect1->setObjectCaption(item->field()->ObjectHandle, name);
-    }
+    m_undoStack->push(new RenameAreaCommand(*m_areas, m_areas->indexOf(item), name));
     Form1->Edit1->clear();
 }
 
 // --- the area panel and the settings dialog ------------------------------------------
 
+void Tfmain::changeSelectedSettings(const std::function<void(TOCRField &)> &change)
+{
+    const AreaListItem *item = selectedArea();
+    if (!item || !item->field())
+        return;
+    TOCRField settings = *item->field();
+    change(settings);
+    // Leaving a control unchanged is no step.
+    if (AreaList::sameSettings(settings, *item->field()))
+        return;
+    m_undoStack->push(new AreaSettingsCommand(*m_areas, m_areas->indexOf(item), settings,
+                                              QStringLiteral("Einstellungen ändern")));
+}
+
 void Tfmain::CB_BCTypeExit()
 {
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->BCType = ConvertBarcodeType(CB_BCType->currentIndex(), true);
+    const std::int32_t type = ConvertBarcodeType(CB_BCType->currentIndex(), true);
+    changeSelectedSettings([type](TOCRField &f) { f.BCType = type; });
 }
 
 void Tfmain::CB_BCDirectionExit()
 {
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->BCDirection = ConvertDirection(CB_BCDirection->currentIndex(), true);
+    const std::int32_t direction = ConvertDirection(CB_BCDirection->currentIndex(), true);
+    changeSelectedSettings([direction](TOCRField &f) { f.BCDirection = direction; });
 }
 
 void Tfmain::SE_BCMinWidthExit()
 {
-    const std::int32_t value = spinEdit(SE_BCMinWidth)->repairText(2);
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->MinLen = value;
+    const std::int32_t value = SE_BCMinWidth->repairText(areaSetting(AreaSettingId::MinLen).AreaDefault);
+    changeSelectedSettings([value](TOCRField &f) { f.MinLen = value; });
 }
 
 void Tfmain::SE_BCMaxWidthExit()
 {
-    const std::int32_t value = spinEdit(SE_BCMaxWidth)->repairText(999);
-    if (AreaListItem *item = selectedArea(); item && item->field())
-        item->field()->MaxLen = value;
+    const std::int32_t value = SE_BCMaxWidth->repairText(areaSetting(AreaSettingId::MaxLen).AreaDefault);
+    changeSelectedSettings([value](TOCRField &f) { f.MaxLen = value; });
 }
 
 void Tfmain::StorePendingAreaPanelEdit()
@@ -359,5 +318,238 @@ void Tfmain::Bt_OCRAssistentClick()
         return;
     F_BarcodeSettings->showSettings(AdvancedBarcodeSettings::of(*item->field()));
     if (F_BarcodeSettings->exec() == QDialog::Accepted)
-        F_BarcodeSettings->acceptedSettings().writeTo(*item->field());
+        changeSelectedSettings([this](TOCRField &f) { F_BarcodeSettings->acceptedSettings().writeTo(f); });
+}
+
+// --- undo, redo, keys, mouse and the area menu ---------------------------------------
+
+void Tfmain::SB_RueckgaengigClick()
+{
+    // A speed button takes no focus: an edit still held by the area panel
+    // becomes its step first, and is the one undone.
+    StorePendingAreaPanelEdit();
+    m_undoStack->undo();
+}
+
+void Tfmain::SB_WiederholenClick()
+{
+    m_undoStack->redo();
+}
+
+void Tfmain::followUndoStack()
+{
+    SB_Rueckgaengig->setEnabled(m_undoStack->canUndo());
+    SB_Wiederholen->setEnabled(m_undoStack->canRedo());
+    SB_Rueckgaengig->setToolTip(m_undoStack->canUndo()
+                                    ? QStringLiteral("Rückgängig: %1 (Strg+Z)").arg(m_undoStack->undoText())
+                                    : QStringLiteral("Rückgängig (Strg+Z)"));
+    SB_Wiederholen->setToolTip(m_undoStack->canRedo()
+                                   ? QStringLiteral("Wiederholen: %1 (Strg+Y)").arg(m_undoStack->redoText())
+                                   : QStringLiteral("Wiederholen (Strg+Y)"));
+    // Steps that add the first area or take the last follow the buttons' rule;
+    // the controls are otherwise the start-up's and the handlers' business.
+    if (const int count = m_areas->count(); count != m_areasAfterLastStep) {
+        m_areasAfterLastStep = count;
+        SetAreaControlsEnabled(count > 0);
+    }
+    noteBindings();
+    // A step may have changed the selected area's settings under the panel.
+    if (const AreaListItem *item = selectedArea(); item && item->field())
+        ShowAreaSettings(*item->field());
+}
+
+void Tfmain::moveSelectedArea(int dx, int dy)
+{
+    const int index = m_areas->selectedIndex();
+    if (index < 0 || !ImageEnVect1->hasImage())
+        return;
+    const TAreaRect before = m_areas->pageRect(index);
+    // One screen pixel at the view's zoom, moved in the turned view as the
+    // user sees it, then kept on the page.
+    const double step = std::max(1.0, 100.0 / ImageEnVect1->zoom());
+    TAreaRect shown = ImageEnVect1->mapRectFromDocument(before);
+    shown.Left = std::clamp(shown.Left + int(std::lround(dx * step)), 0,
+                            std::max(0, ImageEnVect1->bitmapWidth() - shown.Width));
+    shown.Top = std::clamp(shown.Top + int(std::lround(dy * step)), 0,
+                           std::max(0, ImageEnVect1->bitmapHeight() - shown.Height));
+    const TAreaRect after = ImageEnVect1->mapRectToDocument(shown);
+    if (after == before)
+        return;
+    m_undoStack->push(new PlaceAreaCommand(*m_areas, index, before, after, PlaceAreaCommand::By::Keys));
+}
+
+void Tfmain::wireEditingKeys()
+{
+    const auto shortcut = [this](const QKeySequence &keys, QWidget *where, auto handler) {
+        auto *s = new QShortcut(keys, where);
+        s->setContext(where == this ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, handler);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this, &Tfmain::SB_RueckgaengigClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this, &Tfmain::SB_WiederholenClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this, &Tfmain::SB_WiederholenClick);
+    // Each key does what its button does, and only when the button could be pressed.
+    const auto asButton = [this, shortcut](const QKeySequence &keys, QWidget *where, QToolButton *button) {
+        shortcut(keys, where, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    };
+    asButton(QKeySequence(Qt::CTRL | Qt::Key_S), this, SpeedButton15);
+    asButton(QKeySequence(Qt::CTRL | Qt::Key_N), this, SpeedButton7);
+    asButton(QKeySequence(Qt::Key_F2), this, SB_Bearbeite);
+    asButton(QKeySequence(Qt::CTRL | Qt::Key_0), this, SpeedButton4);
+    // A text field that takes the sign keeps it: it overrides window shortcuts.
+    asButton(QKeySequence(Qt::Key_Plus), this, SpeedButton1);
+    asButton(QKeySequence(Qt::Key_Minus), this, SpeedButton2);
+    asButton(QKeySequence(Qt::Key_Delete), ImageEnVect1, SpeedButton13);
+    asButton(QKeySequence(Qt::Key_Delete), ListView1, SpeedButton13);
+    const struct
+    {
+        int key;
+        int dx;
+        int dy;
+    } arrows[] = {{Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+    for (const auto &a : arrows) {
+        shortcut(QKeySequence(a.key), ImageEnVect1, [this, a] { moveSelectedArea(a.dx, a.dy); });
+        shortcut(QKeySequence(Qt::SHIFT | a.key), ImageEnVect1,
+                 [this, a] { moveSelectedArea(10 * a.dx, 10 * a.dy); });
+    }
+    shortcut(QKeySequence(Qt::Key_Escape), ImageEnVect1, &Tfmain::cancelPageDrag);
+    // The page takes the keys once it is clicked.
+    ImageEnVect1->setFocusPolicy(Qt::ClickFocus);
+    ImageEnVect1->viewport()->installEventFilter(this);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (const int index = m_areas->indexOf(ListView1->itemAt(pos)); index >= 0)
+            showAreaMenu(index, ListView1->viewport()->mapToGlobal(pos));
+    });
+
+    // The index-field bindings: a choice the user makes is a step.
+    connect(this, &Tfmain::startupStateChanged, this, [this](StartupState state) {
+        if (state == StartupState::Ready)
+            m_undoStack->clear();
+    });
+}
+
+void Tfmain::noteBindings()
+{
+    m_bindings.clear();
+    if (!m_indexFields)
+        return;
+    for (TAdvTreeComboBox *combo : m_indexFields->combos())
+        m_bindings.append(combo->Selection());
+}
+
+void Tfmain::showAreaMenu(int index, const QPoint &globalPos)
+{
+    m_areas->selectEntry(index);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("AreaMenu"));
+    const auto item = [&menu](const QString &text, auto handler) {
+        QAction *a = menu.addAction(text);
+        QObject::connect(a, &QAction::triggered, handler);
+    };
+    item(QStringLiteral("Umbenennen"), [this] { SB_BearbeiteClick(); });
+    item(QStringLiteral("Einstellungen"), [this] { Bt_OCRAssistentClick(); });
+    item(QStringLiteral("Detection"), [this] { Bt_OCRStartenClick(); });
+    item(QStringLiteral("Löschen"), [this] { SpeedButton13Click(); });
+    menu.exec(globalPos);
+}
+
+bool Tfmain::pageEvent(QEvent *event)
+{
+    QScrollBar *across = ImageEnVect1->horizontalScrollBar();
+    QScrollBar *down = ImageEnVect1->verticalScrollBar();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        return pageButton(static_cast<QMouseEvent *>(event));
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        m_lastMousePos = move->position();
+        if (!m_panning)
+            return false;
+        const QPointF moved = move->position() - m_panFrom;
+        across->setValue(m_panScroll.x() - int(std::lround(moved.x())));
+        down->setValue(m_panScroll.y() - int(std::lround(moved.y())));
+        return true;
+    }
+    case QEvent::Wheel: {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const int notches = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+        if (notches == 0)
+            return true;
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // About a quarter per notch, around the point under the cursor.
+            ImageEnVect1->zoomAround(ImageEnVect1->zoom() * (notches > 0 ? 1.25 : 0.8), wheel->position());
+            return true;
+        }
+        QScrollBar *bar = (wheel->modifiers() & Qt::ShiftModifier) || wheel->angleDelta().y() == 0 ? across : down;
+        const int line = std::max(bar->singleStep(), 20);
+        bar->setValue(bar->value() - notches * QApplication::wheelScrollLines() * line / 120);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        const QList<int> owners = m_areas->entriesOfBox(ImageEnVect1->objectAt(menu->pos()));
+        if (owners.isEmpty())
+            return false;
+        showAreaMenu(owners.first(), menu->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Tfmain::pageButton(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = event->type() == QEvent::MouseButtonPress;
+        m_panFrom = event->position();
+        m_panScroll = {ImageEnVect1->horizontalScrollBar()->value(), ImageEnVect1->verticalScrollBar()->value()};
+        return true;
+    }
+    if (event->button() != Qt::LeftButton || m_deliveringRelease)
+        return false;
+    m_lastMousePos = event->position();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_leftDown = true;
+        m_boxesAtPress.clear();
+        for (int i = 0; i < m_areas->count(); ++i)
+            m_boxesAtPress.append(m_areas->pageRect(i));
+        return false;
+    }
+    m_leftDown = false;
+    // The view places the box at the release; the step is made after that.
+    m_deliveringRelease = true;
+    QCoreApplication::sendEvent(ImageEnVect1->viewport(), event);
+    m_deliveringRelease = false;
+    const QList<TAreaRect> before = std::exchange(m_boxesAtPress, {});
+    if (before.size() != m_areas->count())
+        return true;
+    for (int i = 0; i < before.size(); ++i) {
+        const TAreaRect after = m_areas->pageRect(i);
+        if (after == before[i])
+            continue;
+        if (m_cancellingDrag)
+            m_areas->placeArea(i, before[i]);
+        else
+            m_undoStack->push(new PlaceAreaCommand(*m_areas, i, before[i], after, PlaceAreaCommand::By::Drag));
+    }
+    return true;
+}
+
+void Tfmain::cancelPageDrag()
+{
+    if (!m_leftDown)
+        return;
+    // The view ends the drag as on a release; what it did is put back.
+    m_cancellingDrag = true;
+    QMouseEvent release(QEvent::MouseButtonRelease, m_lastMousePos,
+                        ImageEnVect1->viewport()->mapToGlobal(m_lastMousePos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(ImageEnVect1->viewport(), &release);
+    m_cancellingDrag = false;
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QUndoStack>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -118,7 +119,11 @@ void Tfmain::FormShow()
             throw;
         } catch (const AppError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Start angehalten: ") + maskPasswords(e.message())));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(QStringLiteral("Start angehalten: ") + maskPasswords(QString::fromLocal8Bit(e.what()))));
         } catch (...) {
+            std::fprintf(stderr, "Start angehalten: unbekannter Fehler\n");
         }
         IgnoreException(this, std::current_exception());
     }
@@ -166,7 +171,7 @@ void Tfmain::runStartupFlow()
                 ImageEnVect1->fit();
                 // The annotations are extras on the page: the marks that could
                 // be read stay even when a block is damaged.
-                ImageEnVect1->copyAnnotationsFrom(file);
+                reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(file));
             }
             UpdatePageControls();
             // "Speichern" and "Neuer Barcodebereich" wait for the flow's
@@ -174,7 +179,7 @@ void Tfmain::runStartupFlow()
             // save replace the stored areas with the few loaded before it.
             BuildIndexFieldGrid(m_elo->FieldNames, m_elo->FieldCount);
             const std::int32_t docId = m_commandLine.DocumentTypeNumber;
-            AreaListSink sink(*ListView1, *ImageEnVect1);
+            AreaListSink sink(*m_areas, *ImageEnVect1);
             const std::int32_t rowsLoaded = LoadAreaDefinitions(*m_database, docId, sink);
             if (rowsLoaded >= 1) {
                 StringGrid_ELOAblagemaske->setCells(0, 0, QStringLiteral("Indexfeld der Ablagemaske:"));
@@ -305,6 +310,7 @@ bool Tfmain::saveDefinitions()
     if (result.Outcome != SaveOutcome::Saved)
         return false;
     m_savedSnapshot = definitionSnapshot();
+    m_undoStack->setClean();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "U_misc.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,6 @@
 
 inline const QString AreaNameSuffix = QStringLiteral(" Barcode-Bereich");
 inline const QString ReservedNamePrefix = QStringLiteral("Element_");
-inline const QString NoAreaNodeText = QStringLiteral("<kein Barcode-Feld>");
 
 bool areaNameTaken(const QStringList &captions, const QString &name);
 

@@ -1,5 +1,7 @@
 #include "BearbeiteName.h"
 
+#include "NamedControl.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,27 +9,14 @@
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Name bearbeiten"));
-    setFixedSize(245, 88);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this, "Form1", QStringLiteral("Name bearbeiten"), 245, 88);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = named(new QLineEdit(this), "Edit1");
     Edit1->setGeometry(22, 14, 201, 21);
     Edit1->setMaxLength(std::numeric_limits<int>::max());
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(40, 50, 75, 25);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-
-    BitBtn2 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(130, 50, 75, 25);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    BitBtn1 = closingButton(this, "BitBtn1", QStringLiteral("OK"), {40, 50, 75, 25}, Accepted);
+    BitBtn2 = closingButton(this, "BitBtn2", QStringLiteral("Abbrechen"), {130, 50, 75, 25}, Rejected);
 
     Edit1->setToolTip(QStringLiteral("Der Name des Barcode-Bereichs; kein anderer Bereich darf ihn tragen."));
     BitBtn1->setToolTip(QStringLiteral("Den Namen übernehmen, in der Liste und in jeder Indexfeld-Auswahl."));

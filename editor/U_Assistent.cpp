@@ -2,6 +2,7 @@
 
 #include "AreaSettingTable.h"
 #include "MessageBoxes.h"
+#include "NamedControl.h"
 #include "TextCharacters.h"
 #include "TSpinEdit.h"
 
@@ -14,25 +15,9 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
-
 TF_BarcodeSettings::TF_BarcodeSettings(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("F_BarcodeSettings"));
-    setWindowTitle(QStringLiteral("barcode settings"));
-    setFixedSize(384, 453);
-    // A fixed frame: a title and the close button, no minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    fixedDialogFrame(this, "F_BarcodeSettings", QStringLiteral("barcode settings"), 384, 453);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
@@ -120,13 +105,8 @@ TF_BarcodeSettings::TF_BarcodeSettings(QWidget *parent) : QDialog(parent)
     B_Reset->setGeometry(8, 416, 75, 25);
     B_Reset->setFocusPolicy(Qt::ClickFocus);
     B_Reset->setAutoDefault(false);
-    B_OK = named(new QPushButton(QStringLiteral("OK"), this), "B_OK");
-    B_OK->setGeometry(212, 416, 75, 25);
-    B_OK->setDefault(true);
-    connect(B_OK, &QPushButton::clicked, this, &QDialog::accept);
-    B_Abort = named(new QPushButton(QStringLiteral("Abbrechen"), this), "B_Abort");
-    B_Abort->setGeometry(300, 416, 75, 25);
-    connect(B_Abort, &QPushButton::clicked, this, &QDialog::reject);
+    B_OK = closingButton(this, "B_OK", QStringLiteral("OK"), {212, 416, 75, 25}, Accepted);
+    B_Abort = closingButton(this, "B_Abort", QStringLiteral("Abbrechen"), {300, 416, 75, 25}, Rejected);
 
     const std::pair<QWidget *, const char *> tips[] = {
         {B_Reset, "Alle Felder dieses Dialogs auf ihre Standardwerte setzen; übernommen erst mit OK."},

@@ -2,6 +2,7 @@
 
 #include "StringGrid.h"
 #include "TreeComboBox.h"
+#include "U_misc.h"
 
 #include <QStandardItem>
 #include <QWidget>
@@ -31,7 +32,7 @@ TAdvTreeComboBox *IndexFieldGrid::CreateIndexFieldCombo(int k)
     combo->setObjectName(comboName(k));
     const int height = ComboHeight;
     combo->setGeometry(ComboLeft, k * height + 25, ComboWidth, height);
-    combo->addNode(NoAreaText);
+    combo->addNode(NoAreaNodeText);
     combo->setSelection(0);
     combo->setToolTip(QStringLiteral("Der Barcode-Bereich, aus dem dieses Indexfeld gefüllt wird."));
     QObject::connect(combo, &TAdvTreeComboBox::dropDown, &IndexFieldGrid::IndexFieldComboDropDown);
@@ -84,6 +85,12 @@ void IndexFieldGrid::AddAreaToCombos(const QString &name)
 {
     for (TAdvTreeComboBox *combo : combos())
         combo->addNode(name);
+}
+
+void IndexFieldGrid::InsertAreaIntoCombos(int index, const QString &name)
+{
+    for (TAdvTreeComboBox *combo : combos())
+        combo->insertNode(index + 1, name);
 }
 
 void IndexFieldGrid::RenameAreaInCombos(int index, const QString &name)

@@ -19,7 +19,6 @@ class IndexFieldGrid
 {
 public:
     static inline const QString ComboNamePrefix = QStringLiteral("AdvTreeComboBoxElement_");
-    static inline const QString NoAreaText = QStringLiteral("<kein Barcode-Feld>");
     static constexpr int ComboLeft = 153;
     static constexpr int ComboWidth = 155;
     static constexpr int ComboHeight = 25;
@@ -45,6 +44,9 @@ public:
     static void IndexFieldComboDropDown(TAdvTreeComboBox *sender, bool &accept);
 
     void AddAreaToCombos(const QString &name);
+    // A node for the area at list index (0-based) in every combo; later
+    // nodes move down one place, and every choice stays on its area.
+    void InsertAreaIntoCombos(int index, const QString &name);
     void RenameAreaInCombos(int index, const QString &name);
     void RemoveAreaFromCombos(int index);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 // The one exception type of the tool. Commands catch it once and show
@@ -24,3 +25,18 @@ class ConversionError : public AppError
 public:
     using AppError::AppError;
 };
+
+// The text of whatever was raised, for the one box in which a command shows
+// its failure: the message of an AppError, the text of any other exception.
+inline QString ErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unbekannter Fehler.");
+    }
+}

@@ -50,7 +50,7 @@ QString settingValueText(const AreaSetting &row, std::int32_t value)
 
 QString settingHint(const AreaSetting &row)
 {
-    QString hint = QString::fromUtf8(row.Hint ? row.Hint : "");
+    QString hint = QString::fromUtf8(row.Hint);
     if (row.Range && row.Control == SettingControl::SpinField)
         hint += QStringLiteral(" Werte: %1 bis %2.").arg(row.Range->Minimum).arg(row.Range->Maximum);
     hint += QStringLiteral(" Standard: %1.").arg(settingValueText(row, row.AreaDefault));
@@ -59,5 +59,5 @@ QString settingHint(const AreaSetting &row)
     if (row.ReaderDefault && *row.ReaderDefault != row.AreaDefault && row.inSettingsDialog())
         hint += QStringLiteral(" Ohne Bereich (bei „Barcodes erkennen“) gilt der Standard des Lesers: %1.")
                     .arg(settingValueText(row, *row.ReaderDefault));
-    return hint.trimmed();
+    return hint;
 }

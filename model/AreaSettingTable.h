@@ -88,9 +88,8 @@ struct AreaSetting
     // The caption's own label; none for a check box, which carries it.
     const char *LabelName;
     const char *Caption;
-    // What the setting does, for the dialog's hint; the range, the default
-    // and the reader's own default are added from the row. None for the
-    // panel's controls, whose hints the main window keeps.
+    // What the setting does, for the control's hint; the range, the default
+    // and the reader's own default are added from the row.
     const char *Hint;
     // The reader's setting and the position of its put in an area's puts.
     const char *ReaderProperty;
@@ -142,16 +141,16 @@ using Range = SettingRange;
 // panel and the dialog list their controls.
 inline constexpr std::array<AreaSetting, AreaSettingCount> Table{{
     integer({BCType, "BCType", "BCType", 0, {}, 1, 1919, {}, TypeList, "CB_BCType", "L_BCType", "Barcodetype",
-             nullptr, "BarcodeTypes", 0},
+             "Der Barcodetyp, den der Bereich liest.", "BarcodeTypes", 0},
             &TOCRField::BCType),
     integer({BCDirection, "BCDirection", "BCDirection", 1, {}, 1, 15, {}, DirectionList, "CB_BCDirection",
-             "L_BCDirection", "Direction", nullptr, "Directions", 1},
+             "L_BCDirection", "Direction", "Die Leserichtung des Codes auf der Seite.", "Directions", 1},
             &TOCRField::BCDirection),
     integer({MinLen, "MinLen", "MinLen", 2, {}, 2, 1, {}, LengthField, "SE_BCMinWidth", "L_BCLength",
-             "Length min/max", nullptr, "MinLength", 2},
+             "Length min/max", "Die Mindestlänge der gelesenen Daten, 1 bis 9999.", "MinLength", 2},
             &TOCRField::MinLen),
     integer({MaxLen, "MaxLen", "MaxLen", 3, {}, 999, {}, {}, LengthField, "SE_BCMaxWidth", "L_BCLenSplitter", "/",
-             nullptr, "MaxLength", 3},
+             "Die Höchstlänge der gelesenen Daten, 1 bis 9999.", "MaxLength", 3},
             &TOCRField::MaxLen),
     boolean({Code39StartStop, "Code39StartStop", "Code39StartStop", 6, {}, 1, {}, {}, CheckBox, "CB_Expect39",
              nullptr, "Expect Code 39 Start/Stop",
@@ -280,7 +279,8 @@ inline constexpr std::array<const AreaSetting *, AreaSettingCount> AreaSettingsI
 // "leer" for an empty pattern, the type or direction name, else the number.
 QString settingValueText(const AreaSetting &row, std::int32_t value);
 
-// The dialog's hint for a row: what it does, the range the reader honours
-// (spin fields), the area's default and, where the reader's own default
-// differs, that one, which whole-page recognition reads with.
+// The hint of a row's control: what it does, the range the reader honours
+// (the dialog's spin fields), the area's default and, in the dialog, the
+// reader's own default where it differs, which whole-page recognition reads
+// with. (That recognition puts its own types and directions.)
 QString settingHint(const AreaSetting &row);

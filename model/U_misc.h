@@ -28,3 +28,7 @@ QString BarcodeTypeName(std::int32_t Code);
 // The combo entries, in position order.
 QStringList barcodeTypeNames();
 QStringList directionNames();
+
+// Node 0 of every index-field combo: AreaNumber 0, no barcode field. No area
+// may be named so.
+inline const QString NoAreaNodeText = QStringLiteral("<kein Barcode-Feld>");

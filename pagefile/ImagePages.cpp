@@ -47,16 +47,16 @@ private:
         QImageReader reader(path());
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(false);
-        // Our own side limit replaces Qt's default 256 MB allocation limit,
+        // Our own pixel limit replaces Qt's default 256 MB allocation limit,
         // which would refuse large colour scans.
-        reader.setAllocationLimit(int(qint64(PageFile::MaxSide) * PageFile::MaxSide * 4 / (1024 * 1024)) + 1);
+        reader.setAllocationLimit(int(PageFile::MaxPixels * 4 / (1024 * 1024)) + 1);
         const QSize size = reader.size();
-        if (size.isValid() && (size.width() > PageFile::MaxSide || size.height() > PageFile::MaxSide))
+        if (size.isValid() && !PageFile::fitsLimits(size.width(), size.height()))
             PageErrors::tooLarge(path(), page, size.width(), size.height());
         QImage img;
         if (!reader.read(&img) || img.isNull())
             PageErrors::pageDamaged(path(), page, reader.errorString());
-        if (img.width() > PageFile::MaxSide || img.height() > PageFile::MaxSide)
+        if (!PageFile::fitsLimits(img.width(), img.height()))
             PageErrors::tooLarge(path(), page, img.width(), img.height());
         m_image = std::move(img);
         return m_image;

@@ -44,13 +44,23 @@ void pageDamaged(const QString &path, int page, const QString &why)
                        .arg(path, why));
 }
 
+void tagDamaged(const QString &path, int page, unsigned tag, const QString &why)
+{
+    throw AppError(QStringLiteral("Das TIFF-Feld %1 auf Seite %2 der Bilddatei \"%3\" ist unlesbar (%4).")
+                       .arg(tag)
+                       .arg(page)
+                       .arg(path, why));
+}
+
 void tooLarge(const QString &path, int page, qint64 width, qint64 height)
 {
-    throw AppError(QStringLiteral("Seite %1 der Bilddatei \"%2\" ist mit %3 x %4 Pixeln zu groß (höchstens %5 x %5).")
+    throw AppError(QStringLiteral("Seite %1 der Bilddatei \"%2\" ist mit %3 x %4 Pixeln zu groß (höchstens %5 Millionen "
+                                  "Pixel und %6 Pixel je Kante).")
                        .arg(page)
                        .arg(path)
                        .arg(width)
                        .arg(height)
+                       .arg(PageFile::MaxPixels / 1'000'000)
                        .arg(PageFile::MaxSide));
 }
 

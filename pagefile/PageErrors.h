@@ -14,6 +14,7 @@ namespace PageErrors {
 [[noreturn]] void unsupportedPage(const QString &path, int page, const QString &why);
 [[noreturn]] void damaged(const QString &path, const QString &why);
 [[noreturn]] void pageDamaged(const QString &path, int page, const QString &why);
+[[noreturn]] void tagDamaged(const QString &path, int page, unsigned tag, const QString &why);
 [[noreturn]] void tooLarge(const QString &path, int page, qint64 width, qint64 height);
 [[noreturn]] void noMemory(const QString &path, int page, qint64 width, qint64 height);
 [[noreturn]] void passwordProtected(const QString &path);

@@ -22,10 +22,17 @@
 class PageFile
 {
 public:
-    // Largest side of a page in pixels (A0 at 600 dpi is 20000). A larger
-    // TIFF or image is refused before pixel memory is taken; a PDF page is
-    // rendered at the highest resolution that keeps within it.
+    // Largest page: at most MaxSide pixels a side and MaxPixels in all (an A3
+    // page at 600 dpi has 70 million, A0 at 300 dpi 140 million). A larger
+    // TIFF or image is refused from its header, before pixel memory is taken,
+    // so that a small hostile file cannot claim gigabytes; a PDF page is
+    // rendered at the highest resolution that keeps within both.
     static constexpr int MaxSide = 30000;
+    static constexpr qint64 MaxPixels = 250'000'000;
+    static bool fitsLimits(qint64 width, qint64 height)
+    {
+        return width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
+    }
     static constexpr int DefaultPdfDpi = 300;
 
     enum class Kind { Tiff, Pdf, Image };

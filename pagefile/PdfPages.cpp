@@ -44,20 +44,24 @@ public:
         double dpi = m_dpi;
         const double longest = qMax(points.width(), points.height());
         const auto pixels = [&](double pt) { return qBound(1.0, std::floor(pt * dpi / 72.0 + 0.5), 1e9); };
-        if (pixels(longest) > PageFile::MaxSide) {
+        const auto fits = [&] { return PageFile::fitsLimits(qint64(pixels(points.width())), qint64(pixels(points.height()))); };
+        if (!fits()) {
             // Shown smaller rather than refused: a poster-sized page still
             // opens, and the reader reads it at the same resolution.
-            dpi = std::floor(PageFile::MaxSide * 72.0 / longest * 1000.0) / 1000.0;
-            while (pixels(longest) > PageFile::MaxSide)
+            const double bySide = PageFile::MaxSide * 72.0 / longest;
+            const double byArea = std::sqrt(double(PageFile::MaxPixels) / (points.width() * points.height())) * 72.0;
+            dpi = std::floor(qMin(bySide, byArea) * 1000.0) / 1000.0;
+            while (!fits() && dpi > 0.002)
                 dpi -= 0.001;
             if (!m_warned.contains(page)) {
                 m_warned.insert(page);
                 std::fprintf(stderr, "%s\n",
-                             QStringLiteral("Seite %1 der PDF-Datei \"%2\" wäre bei %3 dpi größer als %4 Pixel; "
-                                            "sie wird mit %5 dpi gelesen.")
+                             QStringLiteral("Seite %1 der PDF-Datei \"%2\" wäre bei %3 dpi größer als %4 Millionen Pixel "
+                                            "oder %5 Pixel je Kante; sie wird mit %6 dpi gelesen.")
                                  .arg(page)
                                  .arg(path())
                                  .arg(m_dpi)
+                                 .arg(PageFile::MaxPixels / 1'000'000)
                                  .arg(PageFile::MaxSide)
                                  .arg(dpi, 0, 'f', 1)
                                  .toLocal8Bit()

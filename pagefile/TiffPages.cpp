@@ -6,6 +6,7 @@
 #include "PageErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+constexpr tmsize_t MaxTiffBuffer = tmsize_t(256) * 1024 * 1024;
 
 struct TiffMessages
 {
@@ -42,8 +45,9 @@ TIFF *openTiff(const QString &path, const char *mode, TiffMessages &messages)
     TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, onTiffError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, onTiffWarning, &messages);
-    // No single libtiff buffer may exceed what the largest accepted page needs.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(PageFile::MaxSide) * PageFile::MaxSide * 4);
+    // A strip or tile buffer past this is a hostile header, not a scan: an
+    // uncompressed A3 colour page at 600 dpi in one strip needs 210 MB.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, MaxTiffBuffer);
     TIFF *t = TIFFOpenExt(QFile::encodeName(path).constData(), mode, opts);
     TIFFOpenOptionsFree(opts);
     return t;
@@ -69,7 +73,7 @@ class TiffPages final : public PageFile::Backend
 {
 public:
     TiffPages(const QString &path, TIFF *tif, const std::shared_ptr<TiffMessages> &messages)
-        : Backend(path, PageFile::Kind::Tiff), m_tif(tif), m_messages(messages)
+        : Backend(path, PageFile::Kind::Tiff), m_tif(tif), m_messages(messages), m_fileSize(QFileInfo(path).size())
     {
         m_count = int(TIFFNumberOfDirectories(m_tif));
         if (m_count <= 0)
@@ -87,8 +91,9 @@ public:
         TIFFGetField(m_tif, TIFFTAG_IMAGELENGTH, &h);
         if (w == 0 || h == 0)
             PageErrors::pageDamaged(path(), page, QStringLiteral("Bildgröße %1 x %2").arg(w).arg(h));
-        if (w > uint32_t(PageFile::MaxSide) || h > uint32_t(PageFile::MaxSide))
+        if (!PageFile::fitsLimits(w, h))
             PageErrors::tooLarge(path(), page, w, h);
+        checkDataInFile(page);
         PageFile::PageInfo info;
         info.size = QSize(int(w), int(h));
         uint16_t unit = RESUNIT_INCH;
@@ -142,9 +147,17 @@ public:
         }
         if (!data || count == 0)
             return {};
-        // A writer that declared the tag with a wider type still stored bytes.
-        const int width = qMax(1, TIFFDataWidth(TIFFFieldDataType(field)));
-        return QByteArray(static_cast<const char *>(data), qsizetype(count) * width);
+        // Only a tag of bytes is raw bytes. libtiff keeps other types in its
+        // own form (RATIONAL as 4-byte floats, not the file's 8 bytes), so
+        // sizing the copy from the file's type would read past its buffer;
+        // and numbers in host order would mean nothing to a parser anyway.
+        const TIFFDataType type = TIFFFieldDataType(field);
+        if (type != TIFF_BYTE && type != TIFF_SBYTE && type != TIFF_UNDEFINED && type != TIFF_ASCII)
+            PageErrors::tagDamaged(path(), page, tag,
+                                   QStringLiteral("Datentyp %1 statt Bytes").arg(int(type)));
+        if (TIFFFieldSetGetSize(field) != 1)
+            return {};
+        return QByteArray(static_cast<const char *>(data), qsizetype(count));
     }
 
 private:
@@ -160,6 +173,23 @@ private:
         m_messages->firstError.clear();
         if (!TIFFSetDirectory(m_tif, tdir_t(page - 1)))
             PageErrors::pageDamaged(path(), page, why(QStringLiteral("Seitenverzeichnis unlesbar")));
+    }
+
+    // A page cut short must be refused whatever part of it is asked for: a
+    // region above the cut would decode fine, and the reader would then pass
+    // a file the view refuses. The strip table says where the data ends.
+    void checkDataInFile(int page)
+    {
+        const uint32_t strips = TIFFIsTiled(m_tif) ? TIFFNumberOfTiles(m_tif) : TIFFNumberOfStrips(m_tif);
+        for (uint32_t s = 0; s < strips; ++s) {
+            const uint64_t offset = TIFFGetStrileOffset(m_tif, s);
+            const uint64_t bytes = TIFFGetStrileByteCount(m_tif, s);
+            if (bytes > 0 && (offset > uint64_t(m_fileSize) || bytes > uint64_t(m_fileSize) - offset))
+                PageErrors::pageDamaged(path(), page,
+                                        QStringLiteral("die Datei endet nach %1 Bytes, die Bilddaten reichen bis Byte %2")
+                                            .arg(m_fileSize)
+                                            .arg(offset + bytes));
+        }
     }
 
     QImage allocate(int page, QSize size, QImage::Format format) const
@@ -251,6 +281,7 @@ private:
 
     TIFF *m_tif;
     std::shared_ptr<TiffMessages> m_messages;
+    qint64 m_fileSize;
     int m_count = 0;
 };
 

@@ -58,19 +58,14 @@ QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::o
         throw AppError(StoppedText);
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (m_fault == TestFault::Crash)
-        env.insert(QStringLiteral("BCE_READER_TEST_FAULT"), QStringLiteral("crash"));
-    else if (m_fault == TestFault::Hang)
-        env.insert(QStringLiteral("BCE_READER_TEST_FAULT"), QStringLiteral("hang"));
-    else
-        env.remove(QStringLiteral("BCE_READER_TEST_FAULT"));
     env.insert(QStringLiteral("BCE_READER_PARENT_PID"), QString::number(QCoreApplication::applicationPid()));
     helper.setProcessEnvironment(env);
     // The helper's complaints (an assertion text) are no business of the user.
     helper.setStandardErrorFile(QProcess::nullDevice());
-    helper.start(helperPath(), {});
+    const QString program = m_helper.isEmpty() ? helperPath() : m_helper;
+    helper.start(program, {});
     if (!helper.waitForStarted(10000))
-        throw AppError(QStringLiteral("Der Barcode-Leser (%1) kann nicht gestartet werden.").arg(helperPath()));
+        throw AppError(QStringLiteral("Der Barcode-Leser (%1) kann nicht gestartet werden.").arg(program));
 
     helper.write(ReaderProtocol::encodeRequest({QFileInfo(file).absoluteFilePath(), page, rect, settings}));
     helper.closeWriteChannel();

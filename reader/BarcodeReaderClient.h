@@ -15,9 +15,6 @@
 class BarcodeReaderClient
 {
 public:
-    // For tests: makes the next helper processes crash or hang.
-    enum class TestFault { None, Crash, Hang };
-
     // The barcodes of one page (from 1) of file within rect (page pixels; no
     // rect: the whole page). Raises AppError with a German text when the file
     // or the page cannot be read, the helper cannot be started, ends
@@ -43,7 +40,8 @@ public:
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
-    void setTestFault(TestFault fault) { m_fault = fault; }
+    // The helper program to start; empty (the default): helperPath().
+    void setHelperProgram(const QString &program) { m_helper = program; }
 
     // Next to the running program, in the installed library-executables
     // folder, or in the build's bin folder beside the benchmark folder;
@@ -52,5 +50,5 @@ public:
 
 private:
     int m_timeoutMs = 30000;
-    TestFault m_fault = TestFault::None;
+    QString m_helper;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One code as a decoder saw it, before the reader's settings judge it. The
 // corners are in reading order: top left is where reading starts on the
@@ -17,3 +19,10 @@ struct Candidate
     bool linear = true;
     bool needsValidation = false;   // from the second engine: checked harder
 };
+
+// Candidates as bytes, for the way back from a forked copy of the process
+// (runIsolated, IsolatedRun). A damaged tail is left out, never guessed.
+namespace CandidateWire {
+QByteArray pack(const std::vector<Candidate> &list);
+std::vector<Candidate> unpack(const QByteArray &bytes);
+} // namespace CandidateWire

@@ -1,6 +1,9 @@
 #include "ImageFilters.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -99,6 +102,87 @@ QImage rescale(const QImage &grey, double factor)
     const QSize size(std::max(1, qRound(grey.width() * factor)), std::max(1, qRound(grey.height() * factor)));
     return grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace ImageFilters
+
+namespace ImageFilters {
+
+InkAndPaper inkAndPaper(const QImage &grey)
+{
+    std::array<qint64, 256> histogram{};
+    qint64 total = 0;
+    for (int y = 0; y < grey.height(); y += 4) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[row[x]];
+        total += grey.width();
+    }
+    InkAndPaper levels;
+    if (total == 0)
+        return levels;
+    const auto percentile = [&](double share) {
+        qint64 seen = 0;
+        for (int v = 0; v < 256; ++v) {
+            seen += histogram[static_cast<size_t>(v)];
+            if (seen > share * double(total))
+                return v;
+        }
+        return 255;
+    };
+    levels.ink = percentile(0.01);
+    levels.paper = percentile(0.95);
+    return levels;
+}
+
+QImage turned(const QImage &img, double degrees, QTransform *toSource)
+{
+    QTransform t;
+    t.rotate(degrees);
+    const QRectF box = t.mapRect(QRectF(img.rect()));
+    QTransform placed = t * QTransform::fromTranslate(-box.left(), -box.top());
+    QImage canvas(box.size().toSize() + QSize(1, 1), QImage::Format_Grayscale8);
+    canvas.fill(255);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(placed);
+    p.drawImage(QPoint(0, 0), img);
+    p.end();
+    *toSource = placed.inverted();
+    return canvas;
+}
+
+QImage majority3x3(const QImage &bw)
+{
+    QImage out = bw.copy();
+    const int w = bw.width(), h = bw.height();
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int y = 1; y + 1 < h; ++y) {
+        const uchar *r0 = bw.constScanLine(y - 1), *r1 = bw.constScanLine(y), *r2 = bw.constScanLine(y + 1);
+        for (int x = 0; x < w; ++x)
+            column[static_cast<size_t>(x)] = (r0[x] < 128) + (r1[x] < 128) + (r2[x] < 128);
+        uchar *dst = out.scanLine(y);
+        for (int x = 1; x + 1 < w; ++x)
+            dst[x] = column[static_cast<size_t>(x - 1)] + column[static_cast<size_t>(x)] + column[static_cast<size_t>(x + 1)] >= 5 ? 0 : 255;
+    }
+    return out;
+}
+
+double speckleShare(const QImage &g)
+{
+    qint64 lone = 0, seen = 0;
+    for (int y = 1; y + 1 < g.height(); y += 4) {
+        const uchar *up = g.constScanLine(y - 1), *row = g.constScanLine(y), *down = g.constScanLine(y + 1);
+        for (int x = 1; x + 1 < g.width(); ++x) {
+            const int v = row[x];
+            const int n[4] = {row[x - 1], row[x + 1], up[x], down[x]};
+            const bool darkAlone = v < 100 && std::all_of(n, n + 4, [](int o) { return o > 155; });
+            const bool lightAlone = v > 155 && std::all_of(n, n + 4, [](int o) { return o < 100; });
+            lone += darkAlone || lightAlone;
+            ++seen;
+        }
+    }
+    return seen ? double(lone) / double(seen) : 0.0;
 }
 
 } // namespace ImageFilters

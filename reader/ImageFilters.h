@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTransform>
 
 // Clean-ups of an 8-bit grey image before decoding, one per reader setting.
 namespace ImageFilters {
@@ -13,10 +14,33 @@ QImage medianPasses(const QImage &grey, int passes);
 // scanner streaks do not split bars or spaces. Width 1 changes nothing.
 QImage removeThinFeatures(const QImage &grey, int width);
 
+// The grey levels of ink and paper: the 1st and the 95th percentile of the
+// image's grey values (every fourth line sampled), so that one code on an
+// otherwise empty page still gives its ink.
+struct InkAndPaper
+{
+    int ink = 0;
+    int paper = 255;
+};
+InkAndPaper inkAndPaper(const QImage &grey);
+
 // Black where the grey value is below threshold, white elsewhere.
 QImage binarize(const QImage &grey, int threshold);
 
 // Halves or doubles the image (factor 0.5 or 2), smoothly.
 QImage rescale(const QImage &grey, double factor);
+
+// img turned by degrees (clockwise on screen) about its centre, on a white
+// canvas that holds all of it; toSource maps the canvas back onto img.
+QImage turned(const QImage &img, double degrees, QTransform *toSource);
+
+// A 3x3 majority of a black-and-white image: a pixel is dark when most of its
+// neighbourhood is.
+QImage majority3x3(const QImage &bw);
+
+// The share of pixels that stand alone against all four neighbours (dark
+// among light or light among dark), sampled on every fourth line: salt and
+// pepper from a dirty scanner or fax.
+double speckleShare(const QImage &grey);
 
 } // namespace ImageFilters

@@ -67,6 +67,25 @@ std::array<QPointF, 4> edgeCorners(const std::vector<QPointF> &points, bool vert
     return {startLo, startHi, endHi, endLo};
 }
 
+// ZBar reports equal codes as one symbol, with the points of all of them.
+// Codes one above the other (across the scan lines) are told apart by the
+// gap between their points; each group is one code.
+std::vector<std::vector<QPointF>> groupsAcross(std::vector<QPointF> points, bool vertical)
+{
+    const auto across = [vertical](QPointF p) { return vertical ? p.x() : p.y(); };
+    std::sort(points.begin(), points.end(), [&](QPointF a, QPointF b) { return across(a) < across(b); });
+    // Wider than a run of scan lines lost on a damaged code, narrower than the
+    // white above and below a code.
+    constexpr double Gap = 40;
+    std::vector<std::vector<QPointF>> groups;
+    for (const QPointF &p : points) {
+        if (groups.empty() || across(p) - across(groups.back().back()) > Gap)
+            groups.emplace_back();
+        groups.back().push_back(p);
+    }
+    return groups;
+}
+
 } // namespace
 
 std::vector<Candidate> ZbarReader::read(const QImage &img, std::int32_t mask, int lineJump)
@@ -116,16 +135,20 @@ std::vector<Candidate> ZbarReader::read(const QImage &img, std::int32_t mask, in
                 points.emplace_back(zbar_symbol_get_loc_x(sym, i), zbar_symbol_get_loc_y(sym, i));
             const zbar_orientation_t orientation = zbar_symbol_get_orientation(sym);
             const bool vertical = orientation == ZBAR_ORIENT_RIGHT || orientation == ZBAR_ORIENT_LEFT;
-            const auto [a, b, cc, d] = edgeCorners(points, vertical);
-            switch (orientation) {
-            case ZBAR_ORIENT_RIGHT: c.corners = {b, cc, d, a}; break;
-            case ZBAR_ORIENT_DOWN: c.corners = {cc, d, a, b}; break;
-            case ZBAR_ORIENT_LEFT: c.corners = {d, a, b, cc}; break;
-            default: c.corners = {a, b, cc, d}; break;
+            const int quality = std::max(1, zbar_symbol_get_quality(sym));
+            for (const std::vector<QPointF> &group : groupsAcross(points, vertical)) {
+                const auto [a, b, cc, d] = edgeCorners(group, vertical);
+                switch (orientation) {
+                case ZBAR_ORIENT_RIGHT: c.corners = {b, cc, d, a}; break;
+                case ZBAR_ORIENT_DOWN: c.corners = {cc, d, a, b}; break;
+                case ZBAR_ORIENT_LEFT: c.corners = {d, a, b, cc}; break;
+                default: c.corners = {a, b, cc, d}; break;
+                }
+                // Each point is one line's read: the group's share of them.
+                c.lines = std::max(1, static_cast<int>(std::lround(double(quality) * double(group.size()) / double(points.size()))));
+                c.needsValidation = true;
+                out.push_back(c);
             }
-            c.lines = std::max(1, zbar_symbol_get_quality(sym));
-            c.needsValidation = true;
-            out.push_back(c);
         }
     }
     zbar_image_destroy(zimg);

@@ -17,12 +17,8 @@ std::optional<QString> CaptureError(const std::function<void()> &work)
 {
     try {
         work();
-    } catch (const AppError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("Unbekannter Fehler.");
+        return ErrorText(std::current_exception());
     }
     return std::nullopt;
 }

@@ -225,13 +225,11 @@ SaveResult SaveDefinitions(DefinitionDatabase &database, const QString &connecti
         database.commitTransaction();
         database.CloseDatabase();
         return saved;
-    } catch (const AppError &e) {
-        error = e.message();
+    } catch (const AppError &) {
+        error = ErrorText(std::current_exception());
         cause = database.lastErrorCause();
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        error = QStringLiteral("Unbekannter Fehler");
+        error = ErrorText(std::current_exception());
     }
     database.rollbackTransaction();
     return {SaveOutcome::Failed, error, cause, {}, {}};

@@ -200,6 +200,17 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--show-wrong")) showWrong = true;
         else if (a == QLatin1String("--keep")) { keep = next; ++i; }
         else if (a == QLatin1String("--set")) { g_sets << next; ++i; }
+        else if (a == QLatin1String("--help")) {
+            std::printf("Usage: bench_reader_tier [--pages N] [--types MASK] [--damage NAME,...] [--no-peers]\n"
+                        "                         [--keep DIR] [--show-wrong] [--set NAME=VALUE]...\n"
+                        "Reads N pages (default 10) of every type and damage of the check set with the reader,\n"
+                        "zxing-cpp called directly and zbarimg, and prints read / missed / wrong / ms per page.\n"
+                        "Damages:");
+            for (Damage d : damages())
+                std::printf(" %s", qPrintable(damageName(d)));
+            std::printf("\n");
+            return 0;
+        }
         else {
             std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
             return 1;

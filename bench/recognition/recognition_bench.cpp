@@ -9,10 +9,12 @@
 #include "../common/SixCodePage.h"
 #include "AreaGeometry.h"
 #include "ReaderSession.h"
+#include "ReaderSettingsMapping.h"
 #include "RecognitionCommands.h"
 #include "U_Types.h"
 #include "BarcodeReaderClient.h"
 #include "BarcodeReaderComponent.h"
+#include "DabBarcodeReaderSettings.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -45,17 +47,13 @@ BENCHMARK(DetectionThroughComponent)->Unit(benchmark::kMillisecond)->UseRealTime
 void DetectionClientOnly(benchmark::State &state)
 {
     SixCodePage &w = SixCodePage::instance();
-    ReaderSettings s;
-    const TOCRField field(0);
-    s.BarcodeTypes = 2;
-    s.Directions = field.BCDirection;
-    s.MinLength = field.MinLen;
-    s.ColorThreshold = field.ColorThreshold;
-    s.LineJump = field.LineJump;
-    s.QuietZoneSize = field.QuietZone;
-    s.SkewTolerance = field.SkewTolerance;
-    s.ShowCheckDigit = field.ShowCheckDig;
-    s.ConvertUPCEToEAN13 = field.ConvertUPCE;
+    // The same settings as the area above puts, without the automation layer
+    // in the timed loop.
+    TOCRField field(0);
+    field.BCType = 2;
+    DabBarcodeReaderSettings component;
+    ApplyAreaSettings(component, field);
+    const ReaderSettings s = component.settings();
     const TAreaRect r = AreaTextToRect(areaText(w), w.page.width(), w.page.height());
     BarcodeReaderClient client;
     for (auto _ : state) {

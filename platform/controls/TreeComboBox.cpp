@@ -24,6 +24,14 @@ QStandardItem *TAdvTreeComboBox::addNode(const QString &text)
     return item;
 }
 
+QStandardItem *TAdvTreeComboBox::insertNode(int index, const QString &text)
+{
+    auto *item = new QStandardItem(text);
+    item->setEditable(false);
+    m_model->insertRow(index, item);
+    return item;
+}
+
 QStandardItem *TAdvTreeComboBox::topNode(int index) const
 {
     if (index < 0 || index >= m_model->rowCount())

@@ -16,6 +16,8 @@ public:
     explicit TAdvTreeComboBox(QWidget *parent = nullptr);
 
     QStandardItem *addNode(const QString &text);
+    // A top-level node at index; the chosen node stays chosen.
+    QStandardItem *insertNode(int index, const QString &text);
     // Nullptr when the index is outside the nodes.
     QStandardItem *topNode(int index) const;
     // The top-level node after the given one; nullptr after the last.

@@ -134,10 +134,12 @@ void TImageEnVect::adoptPage(QImage image)
 
 void TImageEnVect::setImage(const QImage &image)
 {
-    if (image.width() > PageFile::MaxSide || image.height() > PageFile::MaxSide)
-        throw AppError(QStringLiteral("Das Bild ist mit %1 x %2 Pixeln zu groß (höchstens %3 x %3).")
+    if (!PageFile::fitsLimits(image.width(), image.height()))
+        throw AppError(QStringLiteral("Das Bild ist mit %1 x %2 Pixeln zu groß (höchstens %3 Millionen Pixel und %4 "
+                                      "Pixel je Kante).")
                            .arg(image.width())
                            .arg(image.height())
+                           .arg(PageFile::MaxPixels / 1'000'000)
                            .arg(PageFile::MaxSide));
     QImage copy = image;
     if (copy.format() != QImage::Format_Grayscale8 && copy.format() != QImage::Format_RGB32)
@@ -203,19 +205,23 @@ double TImageEnVect::fitZoom(int clientWidth, int clientHeight, int imageWidth, 
 
 void TImageEnVect::setZoom(double percent)
 {
+    // Keep the image point under the middle of the view where it is.
+    zoomAround(percent, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void TImageEnVect::zoomAround(double percent, const QPointF &viewPos)
+{
     if (!(percent > 0) || percent == m_zoom)
         return;
     const double z = qBound(MinZoom, percent, MaxZoom);
     if (z == m_zoom)
         return;
     m_fitted = false;
-    // Keep the image point under the middle of the view where it is.
-    const QPointF centre(viewport()->width() / 2.0, viewport()->height() / 2.0);
-    const QPointF anchor = viewToImage(centre);
+    const QPointF anchor = viewToImage(viewPos);
     m_zoom = z;
     updateScrollBars();
-    horizontalScrollBar()->setValue(int(std::lround(anchor.x() * scale() - centre.x())));
-    verticalScrollBar()->setValue(int(std::lround(anchor.y() * scale() - centre.y())));
+    horizontalScrollBar()->setValue(int(std::lround(anchor.x() * scale() - viewPos.x())));
+    verticalScrollBar()->setValue(int(std::lround(anchor.y() * scale() - viewPos.y())));
     viewport()->update();
 }
 

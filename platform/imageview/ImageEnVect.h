@@ -101,6 +101,9 @@ public:
     // A value of 0 or below, or equal to the current one, is ignored; others
     // are clamped to [MinZoom, MaxZoom].
     void setZoom(double percent);
+    // As setZoom, keeping the image point under viewPos (viewport pixels)
+    // where it is, as far as the page reaches.
+    void zoomAround(double percent, const QPointF &viewPos);
     // Fits the whole image into the view (a small image is enlarged) with the
     // scroll bars hidden. Does nothing without an image.
     void fit();
@@ -169,6 +172,8 @@ public:
     // does not cover the page.
     static constexpr int CaptionMaxChars = 60;
     void removeAllObjects();
+    // The topmost visible object under a viewport point; -1 for none.
+    int objectAt(const QPointF &viewPos) const;
     bool isSelected(int hobj) const;
     QList<int> selectedObjects() const;
 
@@ -231,7 +236,6 @@ private:
     QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed) const;
     QHash<int, QRect> captionRects() const;
     void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
-    int objectAt(const QPointF &viewPos) const;
     int gripAt(int hobj, const QPointF &viewPos) const;
     QList<QRectF> gripRects(const VectorObject &o) const;
     void paintObject(QPainter &p, const VectorObject &o, bool selected) const;

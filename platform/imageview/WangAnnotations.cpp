@@ -106,12 +106,12 @@ bool readNamedBlock(QByteArrayView blockData, NamedBlock &out, QString &error)
     const QByteArrayView name = c.bytes(8);
     const std::uint32_t size = c.u32();
     if (c.failed()) {
-        error = QStringLiteral("named block of %1 bytes is shorter than its 12-byte header")
+        error = QStringLiteral("ein benannter Block von %1 Bytes ist kürzer als sein 12-Byte-Kopf")
                     .arg(blockData.size());
         return false;
     }
     if (size > std::uint32_t(c.left())) {
-        error = QStringLiteral("named block \"%1\" claims %2 bytes but its block holds %3")
+        error = QStringLiteral("der benannte Block \"%1\" gibt %2 Bytes an, sein Block hat %3")
                     .arg(cString(name))
                     .arg(size)
                     .arg(c.left());
@@ -128,7 +128,7 @@ bool readPoints(QByteArrayView d, WangMark &m, QString &error)
     c.i32(); // nMaxPoints
     const std::int32_t n = c.i32();
     if (c.failed() || n < 0 || n > MaxWangPoints || qint64(n) * 8 > c.left()) {
-        error = QStringLiteral("point list of a mark claims %1 points in %2 bytes").arg(n).arg(d.size());
+        error = QStringLiteral("die Punktliste einer Markierung gibt %1 Punkte in %2 Bytes an").arg(n).arg(d.size());
         return false;
     }
     m.points.reserve(n);
@@ -149,7 +149,7 @@ bool readText(QByteArrayView d, WangMark &m, QString &error)
     c.u32(); // creation scale
     const std::uint32_t len = c.u32();
     if (c.failed() || len > std::uint32_t(MaxWangTextBytes) || len > std::uint32_t(c.left())) {
-        error = QStringLiteral("text of a mark claims %1 bytes in %2").arg(len).arg(d.size());
+        error = QStringLiteral("der Text einer Markierung gibt %1 Bytes in %2 an").arg(len).arg(d.size());
         return false;
     }
     m.text = cString(c.bytes(qsizetype(len)));
@@ -166,13 +166,13 @@ WangAnnotationBlock parseWangAnnotations(QByteArrayView data)
     c.u32(); // reserved header
     const std::uint32_t format = c.u32();
     if (c.failed()) {
-        result.error = QStringLiteral("annotation data of %1 bytes has no complete header").arg(data.size());
+        result.error = QStringLiteral("%1 Bytes ohne vollständigen Kopf").arg(data.size());
         return result;
     }
     if (format != 1) {
         result.error = format == 0
-                           ? QStringLiteral("16-bit annotation data is not supported")
-                           : QStringLiteral("unknown annotation format %1").arg(format);
+                           ? QStringLiteral("16-Bit-Anmerkungen werden nicht unterstützt")
+                           : QStringLiteral("unbekanntes Anmerkungsformat %1").arg(format);
         return result;
     }
 
@@ -189,11 +189,11 @@ WangAnnotationBlock parseWangAnnotations(QByteArrayView data)
         const std::uint32_t type = c.u32();
         const std::uint32_t size = c.u32();
         if (c.failed()) {
-            result.error = QStringLiteral("truncated block header at byte %1").arg(at);
+            result.error = QStringLiteral("abgeschnittener Blockkopf bei Byte %1").arg(at);
             break;
         }
         if (size > std::uint32_t(c.left())) {
-            result.error = QStringLiteral("block at byte %1 claims %2 bytes but only %3 are left")
+            result.error = QStringLiteral("der Block bei Byte %1 gibt %2 Bytes an, es sind nur noch %3 da")
                                .arg(at)
                                .arg(size)
                                .arg(c.left());
@@ -203,11 +203,11 @@ WangAnnotationBlock parseWangAnnotations(QByteArrayView data)
         if (type == 5) {
             finishMark();
             if (result.marks.size() >= MaxWangMarks) {
-                result.error = QStringLiteral("more than %1 marks; the rest is ignored").arg(MaxWangMarks);
+                result.error = QStringLiteral("mehr als %1 Markierungen; der Rest wird übergangen").arg(MaxWangMarks);
                 break;
             }
             if (body.size() < WangAttributesSize) {
-                result.error = QStringLiteral("mark attributes at byte %1 have %2 bytes instead of %3")
+                result.error = QStringLiteral("die Merkmale der Markierung bei Byte %1 haben %2 statt %3 Bytes")
                                    .arg(at)
                                    .arg(body.size())
                                    .arg(WangAttributesSize);
@@ -238,7 +238,7 @@ WangAnnotationBlock parseWangAnnotations(QByteArrayView data)
                 }
             }
         } else {
-            result.error = QStringLiteral("unknown block type %1 at byte %2").arg(type).arg(at);
+            result.error = QStringLiteral("unbekannter Blocktyp %1 bei Byte %2").arg(type).arg(at);
             break;
         }
     }

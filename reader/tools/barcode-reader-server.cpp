@@ -4,12 +4,10 @@
 
 #include "AppError.h"
 #include "BarcodeEngine.h"
-#include "IsolatedCall.h"
 #include "ReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -31,18 +29,6 @@ int main(int argc, char **argv)
         return 4;
 
     QCoreApplication app(argc, argv);
-
-    // Lets the tests check the client's handling of a crash and of a hang.
-    const QByteArray fault = qgetenv("BCE_READER_TEST_FAULT");
-    if (fault == "crash")
-        std::abort();
-    if (fault == "hang") {
-        // Where a real hang happens: inside a decoding call's forked copy.
-        runIsolated([]() -> QByteArray {
-            for (;;)
-                QThread::sleep(3600);
-        });
-    }
 
     QFile in, out;
     if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))

@@ -1,5 +1,7 @@
 #include "EditorWindowFixture.h"
 
+#include "AreaList.h"
+
 #include <QComboBox>
 #include <algorithm>
 #include <QSpinBox>
@@ -80,45 +82,6 @@ TEST_F(Areas, ANewAreaIsSelectedSoThatTheNextSettingLandsInIt)
     EXPECT_EQ(field(0).BCType, 2);
 }
 
-struct NamingCase
-{
-    QStringList existing; // captions of the entries before the drawing
-    const char *expected;
-};
-
-TEST_F(Areas, ANewAreaTakesTheFirstFreeNumberFromCountPlusOne)
-{
-    const NamingCase cases[] = {
-        {{}, "1 Barcode-Bereich"},
-        {{"1 Barcode-Bereich", "3 Barcode-Bereich"}, "4 Barcode-Bereich"},
-        {{"3 Barcode-Bereich", "4 Barcode-Bereich"}, "5 Barcode-Bereich"},
-        {{"1 barcode-bereich", "2 Barcode-Bereich "}, "3 Barcode-Bereich"},
-        {{"Kunde", "03 Barcode-Bereich"}, "3 Barcode-Bereich"},
-    };
-    for (const NamingCase &c : cases) {
-        SCOPED_TRACE(c.existing.join('|').toStdString());
-        SetUp();
-        addAreas(c.existing.size());
-        for (int i = 0; i < c.existing.size(); ++i)
-            entry(i)->setCaption(c.existing[i]);
-        drawArea(QRect(300, 500, 50, 50));
-        ASSERT_EQ(window->areaCount(), c.existing.size() + 1);
-        EXPECT_EQ(captions().last(), c.expected);
-        EXPECT_EQ(field(c.existing.size()).Name, c.expected);
-    }
-}
-
-TEST_F(Areas, DeletingTheFirstOfTwoThenDrawingGivesTwoAndThree)
-{
-    drawArea(QRect(100, 100, 100, 50));
-    drawArea(QRect(100, 300, 100, 50));
-    clickEntry(0);
-    QTest::mouseClick(window->SpeedButton13, Qt::LeftButton);
-    drawArea(QRect(100, 500, 100, 50));
-    EXPECT_EQ(captions(), QStringList({"2 Barcode-Bereich", "3 Barcode-Bereich"}));
-    EXPECT_EQ(view()->objectCount(), 2);
-}
-
 TEST_F(Areas, TheThirtyThirdRectangleIsRefusedWithTheMessage)
 {
     addAreas(32);
@@ -182,7 +145,9 @@ TEST_F(Areas, ClickingARectangleSelectsItsEntryAndOnlyItsObject)
     EXPECT_EQ(view()->selectedObjects(), QList<int>{field(1).ObjectHandle});
     EXPECT_EQ(window->CB_BCType->currentIndex(), 6);
     EXPECT_EQ(window->SE_BCMinWidth->value(), 7);
-    EXPECT_TRUE(list()->hasFocus());
+    // The list took the focus on the way, so that the panel's edit was
+    // stored; the page has it back for its keys.
+    EXPECT_TRUE(view()->hasFocus());
 
     clickObject(foreign);
     EXPECT_EQ(window->selectedArea(), entry(1));
@@ -235,17 +200,6 @@ TEST_F(Areas, DeletingTheOnlyAreaLeavesNothingSelectedAndTheControlsDisabled)
     EXPECT_TRUE(window->Bt_OCRAssistent->isEnabled());
 }
 
-TEST_F(Areas, DeletingWithoutASelectionDeletesNothing)
-{
-    drawArea(QRect(100, 100, 100, 50));
-    list()->clearSelection();
-    ASSERT_TRUE(list()->selectedItems().isEmpty());
-    window->SpeedButton13->click();
-    EXPECT_EQ(window->areaCount(), 1);
-    EXPECT_EQ(view()->objectCount(), 1);
-    EXPECT_TRUE(window->SpeedButton13->isEnabled());
-}
-
 struct TurnCase
 {
     const char *button;
@@ -284,6 +238,37 @@ TEST_F(Areas, AfterATurnDrawnAndMovedAreasAreStoredInThePagesOwnFrame)
         EXPECT_EQ(field(1).BCArea, c.movedText);
         EXPECT_EQ(field(0).BCArea, "100,100,300,300");
     }
+}
+
+TEST_F(Areas, AnAreaAddedFromOutsideCoversItsPartOfThePageAtAnyTurn)
+{
+    drawArea(QRect(100, 140, 200, 280));
+    QTest::mouseClick(window->SpeedButton17, Qt::LeftButton);
+    QTest::mouseClick(window->SpeedButton7, Qt::LeftButton);
+    TOCRField found(0);
+    found.Name = QStringLiteral("Rechnungsnummer");
+    found.BCType = 2;
+    window->SelectAreaInCombo(combo(1), 1);
+
+    const int index = window->areas().addArea(found, {400, 700, 200, 70});
+
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(entry(1)->Caption(), "Rechnungsnummer");
+    EXPECT_EQ(field(1).BCType, 2);
+    EXPECT_EQ(field(1).BCArea, "400,500,600,550");
+    // The box lies over the same pixels of the turned page and looks like
+    // every other area's box.
+    const int h = field(1).ObjectHandle;
+    EXPECT_EQ(view()->mapRectToDocument(view()->objectRect(h)), (TAreaRect{400, 700, 200, 70}));
+    EXPECT_TRUE(view()->object(h).highlight);
+    EXPECT_EQ(view()->object(h).brushColor, QColor(255, 255, 0));
+    EXPECT_EQ(view()->object(h).caption, "Rechnungsnummer");
+    EXPECT_EQ(combo(0)->topNode(2)->text(), "Rechnungsnummer");
+    EXPECT_EQ(combo(1)->Selection(), 1);
+    // The user was about to draw: the next box is still a new area's.
+    EXPECT_EQ(view()->mouseMode(), MouseMode::DrawBox);
+    EXPECT_TRUE(view()->objectTemplate().highlight);
+    EXPECT_EQ(window->selectedArea(), entry(0));
 }
 
 TEST_F(Areas, TheFirstTwoColumnsCannotBeDraggedWiderThePatternColumnCan)

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
+#include "TSpinEdit.h"
 #include "ImageEnVect.h"
 #include "umain.h"
 
@@ -89,17 +90,19 @@ struct ToolBarControl
 TEST_F(MainWindowTest, ToolBarControlsStandWhereDesigned)
 {
     const ToolBarControl table[] = {
+        {"SB_Rueckgaengig", 110, 6, 26, 29, "Rückgängig (Strg+Z)"},
+        {"SB_Wiederholen", 136, 6, 26, 29, "Wiederholen (Strg+Y)"},
         {"SB_DetectAll", 168, 6, 109, 25, "Barcodes erkennen"},
-        {"SpeedButton15", 320, 6, 26, 29, "Speichern"},
-        {"SpeedButton1", 367, 6, 26, 29, "Zoom In"},
-        {"SpeedButton2", 393, 6, 26, 29, "Zoom Out"},
+        {"SpeedButton15", 320, 6, 26, 29, "Speichern (Strg+S)"},
+        {"SpeedButton1", 367, 6, 26, 29, "Zoom In (+)"},
+        {"SpeedButton2", 393, 6, 26, 29, "Zoom Out (-)"},
         {"SpeedButton17", 435, 6, 26, 29, "Drehung rechts"},
         {"SpeedButton18", 461, 6, 26, 29, "Drehung links"},
-        {"SpeedButton4", 498, 6, 26, 29, "An Fenster anpassen"},
+        {"SpeedButton4", 498, 6, 26, 29, "An Fenster anpassen (Strg+0)"},
         {"SpeedButton5", 524, 6, 26, 29, "Effektivste Größe"},
-        {"SpeedButton7", 570, 8, 26, 29, "Neuer Barcodebereich"},
-        {"SpeedButton13", 613, 6, 26, 29, "Barcodebereich löschen"},
-        {"SB_Bearbeite", 639, 6, 26, 29, "Barcodebereich benennen"},
+        {"SpeedButton7", 570, 8, 26, 29, "Neuer Barcodebereich (Strg+N)"},
+        {"SpeedButton13", 613, 6, 26, 29, "Barcodebereich löschen (Entf)"},
+        {"SB_Bearbeite", 639, 6, 26, 29, "Barcodebereich benennen (F2)"},
         {"Bt_Schliessen", 871, 6, 89, 25, "Schließen"},
     };
     for (const ToolBarControl &c : table) {

@@ -47,8 +47,8 @@ TEST_F(PageNavigation, ButtonsAndKeysTurnThePagesAndAreasKeepTheirPlaceInThousan
     EXPECT_EQ(pageLabel(), QStringLiteral("Seite 1 von 3"));
     EXPECT_FALSE(window->SB_VorherigeSeite->isEnabled());
     EXPECT_TRUE(window->SB_NaechsteSeite->isEnabled());
-    EXPECT_EQ(window->SB_VorherigeSeite->toolTip(), QStringLiteral("Vorherige Seite"));
-    EXPECT_EQ(window->SB_NaechsteSeite->toolTip(), QStringLiteral("Nächste Seite"));
+    EXPECT_EQ(window->SB_VorherigeSeite->toolTip(), QStringLiteral("Vorherige Seite (Bild auf)"));
+    EXPECT_EQ(window->SB_NaechsteSeite->toolTip(), QStringLiteral("Nächste Seite (Bild ab)"));
     EXPECT_FALSE(window->SB_NaechsteSeite->icon().isNull());
     ASSERT_EQ(view()->objectCount(), 1) << "the annotation of page 1";
 

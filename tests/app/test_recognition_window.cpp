@@ -1,6 +1,7 @@
 #include "../recognition/ScriptedReader.h"
 #include "AreaGeometry.h"
 #include "AreaListItem.h"
+#include "FakeReaderHelper.h"
 #include "BarcodeMarks.h"
 #include "MessageBoxRecorder.h"
 #include "OCRErkennung.h"
@@ -274,12 +275,13 @@ TEST_F(RecognitionWindowTest, CrashAndTimeOutOfTheReaderEndOneCommandOnly)
     clickEntry(addArea(columnArea(), 2));
     window->LB_OCRerkannt->setText(QStringLiteral("vorher"));
 
+    const FakeReaderHelper crashingHelper = FakeReaderHelper::crashing(), hangingHelper = FakeReaderHelper::hanging();
     BarcodeReaderClient crashing;
-    crashing.setTestFault(BarcodeReaderClient::TestFault::Crash);
+    crashing.setHelperProgram(crashingHelper.program());
     registerBarcodeReaderComponent(crashing);
     detection();
     BarcodeReaderClient hanging;
-    hanging.setTestFault(BarcodeReaderClient::TestFault::Hang);
+    hanging.setHelperProgram(hangingHelper.program());
     hanging.setTimeoutMs(1000);
     registerBarcodeReaderComponent(hanging);
     detectAll();

@@ -4,7 +4,9 @@
 #include "AreaGeometry.h"
 #include "StringGrid.h"
 #include "TreeComboBox.h"
+#include "TSpinEdit.h"
 #include "ImageEnVect.h"
+#include "../platform/imageview/Fixtures.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -317,7 +319,10 @@ TEST_F(Startup, StoredAreasWithAnUnknownMaskAreShownThenTheWindowCloses)
 // The flow stops on an unexpected exception after the page was shown: the
 // window stays open, but neither "Speichern" nor "Neuer Barcodebereich" may be
 // used on a half-loaded document type.
-TEST_F(Startup, UnexpectedFailuresStallWithSaveDisabled)
+// The window stays silent as the start-up flow prescribes, but the cause goes
+// to standard error in one German line naming the file, value or switch: an
+// administrator looking at a stalled window must find out why.
+TEST_F(Startup, UnexpectedFailuresStallWithSaveDisabledAndSayWhyOnStandardError)
 {
     struct Case
     {
@@ -325,19 +330,31 @@ TEST_F(Startup, UnexpectedFailuresStallWithSaveDisabled)
         std::function<void()> arrange;
         int areas;
         int objects;
+        QStringList said; // all of these in the one line on standard error
+        QStringList arguments = {};
     };
+    const QString missing = QDir(work.path()).filePath("fehlt.tif");
+    const QString corrupt = QDir(work.path()).filePath("kaputt.tif");
+    const QString huge = QDir(work.path()).filePath("riesig.png");
     const QList<Case> cases{
-        {"postbox file missing",
-         [this] { writeEloClient(true, {QDir(work.path()).filePath("fehlt.tif")}); }, 0, 0},
+        {"postbox file missing", [&] { writeEloClient(true, {missing}); }, 0, 0, {missing, "nicht gefunden"}},
         {"postbox file corrupt",
-         [this] {
-             QFile f(QDir(work.path()).filePath("kaputt.tif"));
+         [&] {
+             QFile f(corrupt);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("II*\0garbage", 11);
              f.close();
              writeEloClient(true, {f.fileName()});
          },
-         0, 0},
+         0, 0, {corrupt, "beschädigt"}},
+        {"postbox page too large",
+         [&] {
+             QImage wide(30001, 1, QImage::Format_Grayscale8);
+             wide.fill(255);
+             ASSERT_TRUE(wide.save(huge, "PNG"));
+             writeEloClient(true, {huge});
+         },
+         0, 0, {huge, "zu groß"}},
         {"malformed stored area",
          [this] {
              sql({QStringLiteral("INSERT INTO BCDocuments VALUES (1, 5, 'Rechnungen', 0)"),
@@ -345,18 +362,50 @@ TEST_F(Startup, UnexpectedFailuresStallWithSaveDisabled)
                     areaRow(2, QStringLiteral("Schlecht"), QStringLiteral("1,2,drei,4")),
                     areaRow(3, QStringLiteral("Nie gelesen"), QStringLiteral("1,2,3,4"))});
          },
-         2, 1},
+         2, 1, {"'drei'"}},
+        {"document type that is a word", [this] { storeThreeAreas(); }, 0, 0, {"'fuenf'", "/D"},
+         {QStringLiteral("/C") + dbPath, QStringLiteral("/Dfuenf")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         c.arrange();
-        Tfmain &w = start(standardArguments());
+        ::testing::internal::CaptureStderr();
+        Tfmain &w = start(c.arguments.isEmpty() ? standardArguments() : c.arguments);
+        const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
         expectStalledSilently(w);
         EXPECT_EQ(w.areaCount(), c.areas);
         EXPECT_EQ(w.ImageEnVect1->objectCount(), c.objects);
+        const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const auto stall = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString &l) { return l.startsWith(QStringLiteral("Start angehalten: ")); });
+        ASSERT_NE(stall, lines.end()) << said.toStdString();
+        for (const QString &part : c.said)
+            EXPECT_TRUE(stall->contains(part)) << stall->toStdString();
     }
+}
+
+// Damaged annotations cost the page nothing and the start goes on; the cause
+// goes to standard error, naming the file.
+TEST_F(Startup, DamagedAnnotationsAreNamedOnStandardErrorAndTheStartGoesOn)
+{
+    storeThreeAreas();
+    const QString page = QDir(work.path()).filePath("anmerkungen.tif");
+    QImage image(PageWidth, PageHeight, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    // A valid header, then a block of a type no writer uses.
+    const QByteArray damaged("\0\0\0\0\x01\0\0\0\x09\0\0\0\0\0\0\0", 16);
+    ASSERT_TRUE(fixtures::writeTiff(page, {image}, fixtures::TiffKind::G4, damaged));
+    writeEloClient(true, {page});
+    ::testing::internal::CaptureStderr();
+    Tfmain &w = start(standardArguments());
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(w.startupState(), State::Ready);
+    EXPECT_EQ(w.areaCount(), 3);
+    EXPECT_TRUE(said.contains(QStringLiteral("Die Anmerkungen der Bilddatei \"%1\" sind beschädigt").arg(page)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Blocktyp 9"))) << said.toStdString();
 }
 
 TEST_F(Startup, EmptyPostBoxPathLoadsNoPageAndTheFlowGoesOn)

@@ -96,5 +96,8 @@ TEST(AreaSettingTable, HintsNameRangeDefaultAndTheReadersOwnDefaultWhereItDiffer
     }
     // Types and directions: whole-page recognition puts its own.
     EXPECT_FALSE(settingHint(areaSetting(AreaSettingId::BCType)).contains(QStringLiteral("Lesers")));
-    EXPECT_EQ(settingHint(areaSetting(AreaSettingId::BCDirection)), QStringLiteral("Standard: Left -> Right."));
+    EXPECT_EQ(settingHint(areaSetting(AreaSettingId::BCDirection)),
+              QStringLiteral("Die Leserichtung des Codes auf der Seite. Standard: Left -> Right."));
+    EXPECT_EQ(settingHint(areaSetting(AreaSettingId::MinLen)),
+              QStringLiteral("Die Mindestlänge der gelesenen Daten, 1 bis 9999. Standard: 2."));
 }

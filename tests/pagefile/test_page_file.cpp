@@ -2,6 +2,7 @@
 #include "PageFile.h"
 #include "PdfFixtures.h"
 #include "QtPrinters.h"
+#include "HandTiff.h"
 #include "../platform/imageview/Fixtures.h"
 
 #include <QFile>
@@ -325,5 +326,94 @@ TEST_F(PageFileTest, BadFilesAreRefusedWithAClearMessage)
         const QString message = errorOf([&] { c.open(c.file); });
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expectedText))) << message.toStdString();
         EXPECT_TRUE(message.contains(c.file)) << "the message names the file: " << message.toStdString();
+    }
+}
+
+// A private tag hands over its bytes only when the file stores bytes. libtiff
+// keeps RATIONAL values as 4-byte floats: sized by the file's 8 bytes per
+// value, the copy read 512 bytes out of a 256-byte buffer and parsed foreign
+// memory as annotations. Every other type is refused with the tag's number.
+TEST_F(PageFileTest, PrivateTagOfAnyTypeNeverReadsPastWhatLibtiffStored)
+{
+    QByteArray payload(512, '\0');
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 7 + 1);
+    enum Expect { Bytes, Refused, Absent };
+    const struct
+    {
+        uint16_t type;
+        Expect expect;
+    } cases[] = {
+        {TIFF_BYTE, Bytes},      {TIFF_UNDEFINED, Bytes}, {TIFF_SBYTE, Bytes},       {TIFF_SHORT, Refused},
+        {TIFF_LONG, Refused},    {TIFF_RATIONAL, Refused}, {TIFF_SRATIONAL, Refused}, {TIFF_FLOAT, Refused},
+        {TIFF_DOUBLE, Refused},  {TIFF_SLONG, Refused},
+        {TIFF_LONG8, Absent}, // no type of a classic TIFF: libtiff drops the tag
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const uint32_t count = uint32_t(payload.size()) / handtiff::typeWidth(c.type);
+        const QString file = write(QStringLiteral("tag-type-%1.tif").arg(c.type),
+                                   handtiff::build({8, 8}, 8, {{32932, c.type, count, payload}}));
+        const PageFile doc(file);
+        EXPECT_EQ(doc.read(1).image.size(), QSize(8, 8)) << "the page itself reads whatever the tag";
+        if (c.expect == Bytes) {
+            EXPECT_EQ(doc.tiffTag(1, 32932), payload);
+        } else if (c.expect == Absent) {
+            EXPECT_TRUE(doc.tiffTag(1, 32932).isEmpty());
+        } else {
+            const QString message = errorOf([&] { doc.tiffTag(1, 32932); });
+            EXPECT_TRUE(message.contains(QStringLiteral("TIFF-Feld 32932"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        }
+    }
+    EXPECT_TRUE(PageFile(write("other-tag.tif", handtiff::build({8, 8}, 8, {{32933, TIFF_BYTE, 4, "abcd"}})))
+                    .tiffTag(1, 32932)
+                    .isEmpty());
+}
+
+// A page cut off inside its strips is damaged whatever part of it is read: a
+// region above the cut decodes fine, and the reader used to scan it (or the
+// blank rest) while the view refused the file.
+TEST_F(PageFileTest, PageCutOffInItsStripsIsRefusedForEveryRegion)
+{
+    const QByteArray whole = handtiff::build({64, 64}, 8);
+    ASSERT_EQ(PageFile(write("whole.tif", whole)).read(1).image.size(), QSize(64, 64));
+    const QString cut = write("cut.tif", whole.left(whole.size() - 100));
+    for (const QRect &region : {QRect(), QRect(0, 0, 64, 8), QRect(10, 60, 4, 4)}) {
+        SCOPED_TRACE(region.y());
+        const QString message = errorOf([&] { PageFile(cut).read(1, Pixels::Grey, region); });
+        EXPECT_TRUE(message.contains(QStringLiteral("Seite 1 der Bilddatei \"%1\" ist beschädigt").arg(cut)))
+            << message.toStdString();
+    }
+    EXPECT_TRUE(errorOf([&] { PageFile(cut).info(1); }).contains(QStringLiteral("beschädigt")));
+}
+
+// The limits stand on the header alone: a tiny file declaring a huge page is
+// refused before any pixel memory is taken, whatever its sides.
+TEST_F(PageFileTest, PixelLimitCountsThePageNotOnlyItsSides)
+{
+    const struct
+    {
+        int width, height;
+        bool accepted;
+    } cases[] = {
+        {7016, 9921, true},                        // A3 at 600 dpi
+        {PageFile::MaxSide, 8333, true},           // 249.99 million
+        {PageFile::MaxSide, 8334, false},          // just over 250 million
+        {20000, 20000, false},                     // both sides allowed, 400 million
+        {PageFile::MaxSide + 1, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.width).arg(c.height).toStdString());
+        // A header of a few hundred bytes claiming the page, as a 2 MB LZW
+        // file could: the rows it claims are not there.
+        const QString file = write(QStringLiteral("%1x%2.tif").arg(c.width).arg(c.height),
+                                   handtiff::build({1, 1}, 1, {}, QSize(c.width, c.height)));
+        const QString message = errorOf([&] { PageFile(file).info(1); });
+        EXPECT_EQ(message.contains(QStringLiteral("zu groß")), !c.accepted) << message.toStdString();
+        EXPECT_EQ(PageFile::fitsLimits(c.width, c.height), c.accepted);
+        if (!c.accepted) {
+            EXPECT_TRUE(message.contains(QStringLiteral("höchstens 250 Millionen Pixel"))) << message.toStdString();
+        }
     }
 }

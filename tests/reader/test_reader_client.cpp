@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "FakeReaderHelper.h"
 #include "PdfFixtures.h"
 #include "ReaderFixtures.h"
 #include "BarcodeReaderClient.h"
@@ -74,15 +75,16 @@ TEST_F(ClientFixture, ScansTheWholePageAndAnArea)
 
 TEST_F(ClientFixture, CrashAndHangBecomeErrorsAndTheNextScanWorks)
 {
+    const FakeReaderHelper crashing = FakeReaderHelper::crashing(), hanging = FakeReaderHelper::hanging();
     BarcodeReaderClient client;
-    client.setTestFault(BarcodeReaderClient::TestFault::Crash);
+    client.setHelperProgram(crashing.program());
     EXPECT_EQ(errorOf([&] { client.scan(file, std::nullopt, ReaderSettings{}); }),
               "Der Barcode-Leser wurde unerwartet beendet.");
 
-    // The hang is in a decoding call's forked copy: it must end with the helper.
+    // A helper that never answers is ended at the limit, not left behind.
     const QByteArray marker = "BCE_TEST_RUN=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     qputenv("BCE_TEST_RUN", marker.mid(13));
-    client.setTestFault(BarcodeReaderClient::TestFault::Hang);
+    client.setHelperProgram(hanging.program());
     client.setTimeoutMs(1000);
     EXPECT_EQ(errorOf([&] { client.scan(file, std::nullopt, ReaderSettings{}); }),
               "Der Barcode-Leser hat nicht innerhalb von 1 Sekunde geantwortet.");
@@ -92,7 +94,7 @@ TEST_F(ClientFixture, CrashAndHangBecomeErrorsAndTheNextScanWorks)
     EXPECT_EQ(processesWith(marker), 0);
     qunsetenv("BCE_TEST_RUN");
 
-    client.setTestFault(BarcodeReaderClient::TestFault::None);
+    client.setHelperProgram({});
     client.setTimeoutMs(30000);
     EXPECT_EQ(client.scan(file, std::nullopt, ReaderSettings{}).size(), 2);
 }

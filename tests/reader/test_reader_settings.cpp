@@ -153,6 +153,24 @@ TEST(ReaderSettings, ColorThresholdDecidesWhatCountsAsInk)
     EXPECT_EQ(read(page, area, s), QStringList{"1357"});
 }
 
+// Ink and paper both darker than the threshold (grey 120 on grey 185, under
+// the reader's 192): the own decoders cut halfway between them instead of
+// seeing nothing but ink. A threshold under the ink still keeps it out.
+TEST(ReaderSettings, PaperDarkerThanTheThresholdIsStillPaper)
+{
+    QImage page = BarcodeRenderer::blankPage();
+    BarcodeRenderer::place(page, BarcodeRenderer::render(8, "2468"), {400, 400});
+    for (int y = 0; y < page.height(); ++y)
+        for (uchar *p = page.scanLine(y), *e = p + page.width(); p != e; ++p)
+            *p = *p < 128 ? 120 : 185;
+    const QRect area(300, 300, 1200, 500);
+    ReaderSettings s = base();
+    s.BarcodeTypes = 8;
+    EXPECT_EQ(read(page, area, s), QStringList{"2468"});
+    s.ColorThreshold = 100;
+    EXPECT_TRUE(read(page, area, s).isEmpty()) << "the ink is lighter than the threshold";
+}
+
 // A dark block close to the code: the quiet zone asked for decides.
 TEST(ReaderSettings, QuietZoneSizeRefusesCrowdedCodes)
 {
@@ -216,5 +234,22 @@ TEST(ReaderSettings, EverySkewStepReadsCodesTiltedWithinIt)
             s.SkewTolerance = step - 1;
             EXPECT_TRUE(read(page, area, s).isEmpty());
         }
+    }
+}
+
+// Equal codes far apart on a page, two of them turned: ZBar reports equal
+// codes as one symbol and zxing-cpp may find only some of them; each one is
+// still reported, in page order.
+TEST(ReaderDuplicates, EqualCodesTurnedAndLevelAreEachReported)
+{
+    QImage page = BarcodeRenderer::blankPage();
+    const QList<QRect> boxes = {placeCode(page, {2, "SAME"}, {200, 300}, 2, 2),
+                                placeCode(page, {2, "SAME"}, {200, 1500}, 2, 2),
+                                placeCode(page, {2, "SAME"}, {1200, 1500}, 2, 1)};
+    const QList<BarcodeResult> results = BarcodeEngine::scan(page, {0, 0}, ReaderSettings{});
+    ASSERT_EQ(results.size(), 3);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].Data, "SAME");
+        EXPECT_TRUE(boxes[i].contains(results[i].Position.center())) << i;
     }
 }

@@ -201,7 +201,7 @@ TEST(WrongResults, ConflictingReadingsAtOnePlace)
          {"UPC_A:036000291452"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(found(BarcodeEngine::judge(c.candidates, page, {0, 0}, s)), c.expected) << c.name;
+        EXPECT_EQ(found(CandidateJudge::judge(c.candidates, page, {0, 0}, s)), c.expected) << c.name;
 }
 
 // ZBar writes Codabar with its start and stop letters; the reader reports

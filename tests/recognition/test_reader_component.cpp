@@ -1,3 +1,4 @@
+#include "FakeReaderHelper.h"
 #include "QtPrinters.h"
 #include "AutomationError.h"
 #include "AutomationVariant.h"
@@ -188,14 +189,15 @@ TEST_F(ComponentTest, MisuseGivesErrorsNamingTheMember)
 
 TEST_F(ComponentTest, HelperCrashAndTimeOutEndOneScanOnly)
 {
+    const FakeReaderHelper crashingHelper = FakeReaderHelper::crashing(), hangingHelper = FakeReaderHelper::hanging();
     BarcodeReaderClient crashing;
-    crashing.setTestFault(BarcodeReaderClient::TestFault::Crash);
+    crashing.setHelperProgram(crashingHelper.program());
     registerBarcodeReaderComponent(crashing);
     EXPECT_EQ(errorOf([&] { scanData(reader({})); }),
               "sceDab1.BarcodeReader.scanBarcodes: Der Barcode-Leser wurde unerwartet beendet.");
 
     BarcodeReaderClient hanging;
-    hanging.setTestFault(BarcodeReaderClient::TestFault::Hang);
+    hanging.setHelperProgram(hangingHelper.program());
     hanging.setTimeoutMs(1000);
     registerBarcodeReaderComponent(hanging);
     EXPECT_EQ(errorOf([&] { scanData(reader({})); }),

@@ -2,6 +2,7 @@
 // definitions over a folder the test writes, a stop that ends the scans
 // under way, and the runs that cannot start.
 #include "AppError.h"
+#include "FakeReaderHelper.h"
 #include "ScanFolder.h"
 #include "TestRun.h"
 #include "BarcodeReaderClient.h"
@@ -127,8 +128,9 @@ TEST(ReaderStop, AStopEndsAHangingScanAtOnce)
 {
     QTemporaryDir dir;
     ScanFolder::write(dir.path());
+    const FakeReaderHelper hanging = FakeReaderHelper::hanging();
     BarcodeReaderClient client;
-    client.setTestFault(BarcodeReaderClient::TestFault::Hang);
+    client.setHelperProgram(hanging.program());
     client.setTimeoutMs(120000);
     std::atomic<bool> stop{false};
     std::thread stopper([&] {
@@ -148,7 +150,7 @@ TEST(ReaderStop, AStopEndsAHangingScanAtOnce)
     EXPECT_EQ(error, BarcodeReaderClient::StoppedText);
 
     // Outside the scope the stop is no business of the scan.
-    client.setTestFault(BarcodeReaderClient::TestFault::None);
+    client.setHelperProgram({});
     EXPECT_NO_THROW(client.scan(dir.filePath(QStringLiteral("01-gut.tif")), std::nullopt, ReaderSettings()));
 }
 

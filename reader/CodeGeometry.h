@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Candidate.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
+// Where a code lies and how it is turned, measured on the grey image it was
+// read from (corners in that image's pixels).
+namespace CodeGeometry {
+
+// The grey value at (x, y), rounded to the nearest pixel; beyond the image:
+// paper (255).
+int greyAt(const QImage &grey, double x, double y);
+
+// The code's reading angle in degrees: 0 left to right, 90 top to bottom,
+// clockwise on screen. Linear decoders report the line along which they read,
+// which stays level on a code tilted less than its bars are long; for a
+// linear code the tilt is measured on the image from the bar pattern on two
+// lines parallel to the read line, above and below it.
+double readingAngle(const Candidate &c, const QImage &grey);
+
+// Splits a reading angle into its direction flag (1, 2, 4, 8: the nearest
+// quarter turn) and the skew off that axis (-45 to 45 degrees).
+struct Orientation
+{
+    int direction = 1;
+    double skew = 0.0;
+};
+Orientation orientationOf(double angle);
+
+// Whether the white margin before and after the code, along lines through it,
+// is at least modules narrow elements wide. A majority of three lines decides,
+// so that a speck of dust on one of them does not.
+bool quietZoneOk(const QImage &grey, const Candidate &c, int modules);
+
+// The code's bounding box in page pixels (origin: the image's top left on
+// the page). A level code read on one scan line gives a box one pixel high.
+QRect boundingRect(const Candidate &c, QPoint origin);
+
+// The middle of the code's four corners.
+QPointF centre(const Candidate &c);
+
+// Two boxes are at one place when their overlap covers 30 % of the smaller.
+bool overlaps(const QRect &a, const QRect &b);
+
+} // namespace CodeGeometry
