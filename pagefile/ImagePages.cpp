@@ -15,53 +15,93 @@ public:
         probe.setDecideFormatFromContent(true);
         if (!probe.canRead())
             PageErrors::unsupported(path);
+        // JPEG decodes just the rows and columns of a region; the reader then
+        // cuts an area out of a large colour scan without the whole page in
+        // memory.
+        m_clips = probe.supportsOption(QImageIOHandler::ClipRect) && probe.size().isValid();
     }
 
     int pageCount() const override { return 1; }
 
     PageFile::PageInfo info(int page) override
     {
-        const QImage &img = decoded(page);
-        PageFile::PageInfo info;
-        info.size = img.size();
-        info.dpiX = img.dotsPerMeterX() * 0.0254;
-        info.dpiY = img.dotsPerMeterY() * 0.0254;
-        return info;
+        if (m_info.size.isEmpty()) {
+            if (m_clips) {
+                QImageReader reader(path());
+                configure(reader);
+                m_info.size = reader.size();
+                checkSize(page, m_info.size);
+                // The resolution comes with the pixels: one pixel's worth.
+                reader.setClipRect(QRect(0, 0, 1, 1));
+                const QImage corner = reader.read();
+                if (corner.isNull())
+                    PageErrors::pageDamaged(path(), page, reader.errorString());
+                m_info.dpiX = corner.dotsPerMeterX() * 0.0254;
+                m_info.dpiY = corner.dotsPerMeterY() * 0.0254;
+            } else {
+                const QImage &img = decoded(page);
+                m_info.size = img.size();
+                m_info.dpiX = img.dotsPerMeterX() * 0.0254;
+                m_info.dpiY = img.dotsPerMeterY() * 0.0254;
+            }
+        }
+        return m_info;
     }
 
     QImage read(int page, PageFile::Pixels pixels, const QRect &region) override
     {
-        const QImage &img = decoded(page);
-        const QImage out = PagePixels::convert(region == img.rect() ? img : img.copy(region), pixels);
+        QImage part;
+        if (m_image.isNull() && m_clips && region != QRect(QPoint(0, 0), info(page).size)) {
+            QImageReader reader(path());
+            configure(reader);
+            reader.setClipRect(region);
+            if (!reader.read(&part) || part.isNull())
+                PageErrors::pageDamaged(path(), page, reader.errorString());
+        } else {
+            const QImage &img = decoded(page);
+            part = region == img.rect() ? img : img.copy(region);
+        }
+        const QImage out = PagePixels::convert(part, pixels);
         if (out.isNull())
             PageErrors::noMemory(path(), page, region.width(), region.height());
         return out;
     }
 
 private:
-    // Qt decodes whole images only; the one page is kept once decoded.
-    const QImage &decoded(int page)
+    void configure(QImageReader &reader) const
     {
-        if (!m_image.isNull())
-            return m_image;
-        QImageReader reader(path());
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(false);
         // Our own pixel limit replaces Qt's default 256 MB allocation limit,
         // which would refuse large colour scans.
         reader.setAllocationLimit(int(PageFile::MaxPixels * 4 / (1024 * 1024)) + 1);
-        const QSize size = reader.size();
+    }
+
+    void checkSize(int page, QSize size) const
+    {
         if (size.isValid() && !PageFile::fitsLimits(size.width(), size.height()))
             PageErrors::tooLarge(path(), page, size.width(), size.height());
+    }
+
+    // The whole page, kept once decoded: the view shows it, and a whole-page
+    // scan needs it.
+    const QImage &decoded(int page)
+    {
+        if (!m_image.isNull())
+            return m_image;
+        QImageReader reader(path());
+        configure(reader);
+        checkSize(page, reader.size());
         QImage img;
         if (!reader.read(&img) || img.isNull())
             PageErrors::pageDamaged(path(), page, reader.errorString());
-        if (!PageFile::fitsLimits(img.width(), img.height()))
-            PageErrors::tooLarge(path(), page, img.width(), img.height());
+        checkSize(page, img.size());
         m_image = std::move(img);
         return m_image;
     }
 
+    bool m_clips = false;
+    PageFile::PageInfo m_info;
     QImage m_image;
 };
 

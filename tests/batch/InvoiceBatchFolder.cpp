@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTransform>
 
 namespace {
@@ -130,4 +132,23 @@ void InvoiceBatchFolder::write(const QString &dirPath)
             line[x] = static_cast<uchar>(110 + line[x] * 145 / 255);
     }
     save(pale, pages + QStringLiteral("fax/10-blass.png"), "PNG");
+}
+
+void InvoiceBatchFolder::writeTwoPagePdf(const QString &dirPath)
+{
+    const DemoPage invoice = DemoPage::invoice();
+    QImage withoutArchive = invoice.Image;
+    whiteOut(withoutArchive, invoice.Codes[4].Box);
+    // Two A4 pages at 300 dpi, as a scanner's PDF mode writes them.
+    const QString file = pagesDir(dirPath) + QStringLiteral("/11-zwei-seiten.pdf");
+    QPdfWriter pdf(file);
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&pdf);
+    painter.drawImage(QRect(QPoint(0, 0), invoice.Image.size()), invoice.Image);
+    pdf.newPage();
+    painter.drawImage(QRect(QPoint(0, 0), withoutArchive.size()), withoutArchive);
+    if (!painter.end())
+        throw AppError(QStringLiteral("11-zwei-seiten.pdf kann nicht geschrieben werden"));
 }

@@ -20,6 +20,9 @@
 //   pages/08-beschaedigt.tif       a TIFF cut off after a third
 //   pages/fax/09-fax.tif           black and white, G4 compressed
 //   pages/fax/10-blass.png         pale print
+// and, written only by writeTwoPagePdf (the test run's window keeps to the ten):
+//   pages/11-zwei-seiten.pdf       two pages: the invoice, then the invoice
+//                                  without the Archiv-Nr. code
 struct InvoiceBatchFolder
 {
     static constexpr int DocumentType = 5;
@@ -29,6 +32,8 @@ struct InvoiceBatchFolder
 
     // Writes everything into dir (created). Raises AppError.
     static void write(const QString &dir);
+    // Adds the two-page PDF to a folder write() made. Raises AppError.
+    static void writeTwoPagePdf(const QString &dir);
 
     static QString pagesDir(const QString &dir);
     static QString database(const QString &dir);

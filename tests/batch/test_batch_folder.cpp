@@ -42,7 +42,14 @@ const QStringList AllFiles{QStringLiteral("01-original.tif"),     QStringLiteral
                            QStringLiteral("03-200dpi.tif"),       QStringLiteral("04-scan.JPG"),
                            QStringLiteral("05-schief.tif"),       QStringLiteral("06-ohne-archivnr.tif"),
                            QStringLiteral("07-kurze-nummer.tif"), QStringLiteral("08-beschaedigt.tif"),
-                           QStringLiteral("fax/09-fax.tif"),      QStringLiteral("fax/10-blass.png")};
+                           QStringLiteral("11-zwei-seiten.pdf"),  QStringLiteral("fax/09-fax.tif"),
+                           QStringLiteral("fax/10-blass.png")};
+
+// Pages per file: the PDF has two.
+int pagesOf(const QString &file)
+{
+    return file.endsWith(u".pdf") ? 2 : 1;
+}
 
 class BatchFolder : public ::testing::Test
 {
@@ -51,6 +58,7 @@ protected:
     {
         s_dir = new QTemporaryDir;
         InvoiceBatchFolder::write(s_dir->path());
+        InvoiceBatchFolder::writeTwoPagePdf(s_dir->path());
         s_databaseBefore = new QByteArray(read(InvoiceBatchFolder::database(s_dir->path())));
         // The one full run that several tests look at.
         s_full = new BatchProcessResult(
@@ -109,9 +117,9 @@ struct Expected
     QString Reason;
 };
 
-Expected expectedFor(const QString &file, int area)
+Expected expectedFor(const QString &file, int area, int pageNumber = 1)
 {
-    if (file == u"06-ohne-archivnr.tif" && area == 5)
+    if ((file == u"06-ohne-archivnr.tif" || (file == u"11-zwei-seiten.pdf" && pageNumber == 2)) && area == 5)
         return {BatchStatus::Missing, {}, {}};
     if (file == u"07-kurze-nummer.tif" && area == 1)
         return {BatchStatus::Rejected, QStringLiteral("RE-2024-04711"),
@@ -125,28 +133,30 @@ TEST_F(BatchFolder, EveryPageAndAreaGivesTheExpectedRowInFileOrder)
 {
     ASSERT_EQ(s_full->ExitCode, 0) << qPrintable(s_full->Err);
     const BatchReport r = report(path(QStringLiteral("full.json")));
-    ASSERT_EQ(r.Rows.size(), AllFiles.size() * 5);
+    ASSERT_EQ(r.Rows.size(), 12 * 5);
     qsizetype i = 0;
     for (const QString &file : AllFiles) {
-        for (int area = 1; area <= 5; ++area, ++i) {
-            SCOPED_TRACE(qPrintable(QStringLiteral("%1 area %2").arg(file).arg(area)));
-            const BatchRow &row = r.Rows[i];
-            const Expected e = expectedFor(file, area);
-            EXPECT_EQ(row.File, page(file));
-            EXPECT_EQ(row.Page, 1);
-            EXPECT_EQ(row.Area, area);
-            EXPECT_EQ(row.AreaName, Names[area - 1]);
-            EXPECT_EQ(row.IndexFields, BoundFields[area - 1]);
-            EXPECT_EQ(row.Status, e.Status);
-            EXPECT_EQ(row.Value, e.Value);
-            // A damaged file's reason ends in libtiff's own words.
-            const QString reason = e.Reason.contains(u"%1") ? e.Reason.arg(page(file)) : e.Reason;
-            if (e.Status == BatchStatus::Error)
-                EXPECT_TRUE(row.Reason.startsWith(reason)) << row.Reason.toStdString();
-            else
-                EXPECT_EQ(row.Reason, reason);
-            // A position exactly where a code was found.
-            EXPECT_EQ(row.Position.has_value(), e.Status == BatchStatus::Read || e.Status == BatchStatus::Rejected);
+        for (int p = 1; p <= pagesOf(file); ++p) {
+            for (int area = 1; area <= 5; ++area, ++i) {
+                SCOPED_TRACE(qPrintable(QStringLiteral("%1 page %2 area %3").arg(file).arg(p).arg(area)));
+                const BatchRow &row = r.Rows[i];
+                const Expected e = expectedFor(file, area, p);
+                EXPECT_EQ(row.File, page(file));
+                EXPECT_EQ(row.Page, p);
+                EXPECT_EQ(row.Area, area);
+                EXPECT_EQ(row.AreaName, Names[area - 1]);
+                EXPECT_EQ(row.IndexFields, BoundFields[area - 1]);
+                EXPECT_EQ(row.Status, e.Status);
+                EXPECT_EQ(row.Value, e.Value);
+                // A damaged file's reason ends in libtiff's own words.
+                const QString reason = e.Reason.contains(u"%1") ? e.Reason.arg(page(file)) : e.Reason;
+                if (e.Status == BatchStatus::Error)
+                    EXPECT_TRUE(row.Reason.startsWith(reason)) << row.Reason.toStdString();
+                else
+                    EXPECT_EQ(row.Reason, reason);
+                // A position exactly where a code was found.
+                EXPECT_EQ(row.Position.has_value(), e.Status == BatchStatus::Read || e.Status == BatchStatus::Rejected);
+            }
         }
     }
 }
@@ -166,8 +176,11 @@ TEST_F(BatchFolder, PositionsFollowThePrintOnThePage)
         const BatchRow *shifted = rowOf(r, QStringLiteral("02-verschoben.tif"), area);
         const BatchRow *small = rowOf(r, QStringLiteral("03-200dpi.tif"), area);
         const BatchRow *fax = rowOf(r, QStringLiteral("fax/09-fax.tif"), area);
-        ASSERT_TRUE(original && shifted && small && fax);
-        ASSERT_TRUE(original->Position && shifted->Position && small->Position && fax->Position);
+        const BatchRow *pdf = rowOf(r, QStringLiteral("11-zwei-seiten.pdf"), area);
+        ASSERT_TRUE(original && shifted && small && fax && pdf);
+        ASSERT_TRUE(original->Position && shifted->Position && small->Position && fax->Position && pdf->Position);
+        EXPECT_NEAR(pdf->Position->left(), original->Position->left(), 3);
+        EXPECT_NEAR(pdf->Position->top(), original->Position->top(), 3);
         EXPECT_EQ(shifted->Position->topLeft(), original->Position->topLeft() + InvoiceBatchFolder::Shift);
         EXPECT_EQ(shifted->Position->size(), original->Position->size());
         EXPECT_NEAR(small->Position->left(), original->Position->left() * 2 / 3, 3);
@@ -182,53 +195,53 @@ TEST_F(BatchFolder, SummaryOnStandardOutputAndInTheJson)
     {
         int read, missing, rejected, errors;
     };
-    const Line lines[] = {{8, 0, 1, 1}, {9, 0, 0, 1}, {9, 0, 0, 1}, {9, 0, 0, 1}, {8, 1, 0, 1}};
+    const Line lines[] = {{10, 0, 1, 1}, {11, 0, 0, 1}, {11, 0, 0, 1}, {11, 0, 0, 1}, {9, 2, 0, 1}};
     const QList<BatchAreaSummary> summary = report(path(QStringLiteral("full.json"))).summary();
     ASSERT_EQ(summary.size(), 5);
     for (int a = 0; a < 5; ++a) {
         SCOPED_TRACE(a + 1);
         const Line &l = lines[a];
         EXPECT_EQ(summary[a].Area, a + 1);
-        EXPECT_EQ(summary[a].Pages, 10);
+        EXPECT_EQ(summary[a].Pages, 12);
         EXPECT_EQ(summary[a].Read, l.read);
         EXPECT_EQ(summary[a].Missing, l.missing);
         EXPECT_EQ(summary[a].Rejected, l.rejected);
         EXPECT_EQ(summary[a].Errors, l.errors);
-        EXPECT_DOUBLE_EQ(summary[a].ReadRate, l.read / 10.0);
+        EXPECT_DOUBLE_EQ(summary[a].ReadRate, l.read / 12.0);
         const QRegularExpression printed(
-            QStringLiteral("^ +%1  %2 +10 +%3 +%4 +%5 +%6 +%7,0 % +\\d+ ms$")
+            QStringLiteral("^ +%1  %2 +12 +%3 +%4 +%5 +%6 +%7 % +\\d+ ms$")
                 .arg(a + 1)
                 .arg(QRegularExpression::escape(Names[a]))
                 .arg(l.read)
                 .arg(l.missing)
                 .arg(l.rejected)
                 .arg(l.errors)
-                .arg(l.read * 10),
+                .arg(QString::number(l.read * 100.0 / 12, 'f', 1).replace(u'.', u',')),
             QRegularExpression::MultilineOption);
         EXPECT_TRUE(printed.match(s_full->Out).hasMatch()) << qPrintable(s_full->Out);
     }
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^10 Seiten in \\d+,\\d s: \\d+,\\d\\d Seiten/s$"),
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^12 Seiten in \\d+,\\d s: \\d+,\\d\\d Seiten/s$"),
                                    QRegularExpression::MultilineOption)
                     .match(s_full->Out)
                     .hasMatch());
     // Standard error is no terminal here: plain progress lines, the last one complete.
-    EXPECT_TRUE(s_full->Err.contains(QStringLiteral("10/10 Seiten, "))) << qPrintable(s_full->Err);
+    EXPECT_TRUE(s_full->Err.contains(QStringLiteral("12/12 Seiten, "))) << qPrintable(s_full->Err);
     EXPECT_FALSE(s_full->Err.contains(QLatin1Char('\r')));
 
     // The JSON's own summary says the same as the one computed from its rows.
     const QJsonObject json = QJsonDocument::fromJson(read(path(QStringLiteral("full.json")))).object();
     const QJsonObject first = json.value(QStringLiteral("summary")).toArray().at(0).toObject();
     EXPECT_EQ(first.value(QStringLiteral("area_name")).toString(), Names[0]);
-    EXPECT_EQ(first.value(QStringLiteral("pages")).toInt(), 10);
+    EXPECT_EQ(first.value(QStringLiteral("pages")).toInt(), 12);
     EXPECT_EQ(first.value(QStringLiteral("rejected")).toInt(), 1);
-    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("read_rate")).toDouble(), 0.8);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("read_rate")).toDouble(), 0.8333);
     EXPECT_TRUE(first.value(QStringLiteral("median_ms")).isDouble());
 }
 
 TEST_F(BatchFolder, CsvHoldsTheSameRowsQuotedAsRfc4180)
 {
     const QList<QByteArray> lines = read(path(QStringLiteral("full.csv"))).split('\n');
-    ASSERT_GE(lines.size(), 52);
+    ASSERT_GE(lines.size(), 62);
     EXPECT_EQ(lines[0], "file,page,area,area_name,index_fields,status,value,reason,ms,left,top,width,height\r");
     // The payment data holds commas, the damaged file's message quotes.
     const QByteArray payment = lines[4];
@@ -243,7 +256,7 @@ TEST_F(BatchFolder, CsvHoldsTheSameRowsQuotedAsRfc4180)
     EXPECT_TRUE(lines[31].contains("Rechnungsnummer,Rechnungsnummer,rejected,RE-2024-04711,\"Länge 13 nicht in 14..14; "
                                    "passt nicht zum Muster \"\"RE-####-######\"\"\","))
         << lines[31].constData();
-    EXPECT_EQ(lines[51], "");
+    EXPECT_EQ(lines[61], "");
 }
 
 TEST_F(BatchFolder, HtmlIsOneGermanFileWithAPicturePerMissAndRefusal)
@@ -258,7 +271,7 @@ TEST_F(BatchFolder, HtmlIsOneGermanFileWithAPicturePerMissAndRefusal)
     int pictures = 0;
     for (auto it = source.globalMatch(html); it.hasNext(); ++pictures)
         EXPECT_TRUE(it.next().captured(1).startsWith(QStringLiteral("data:image/")));
-    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(pictures, 3);
     const QRegularExpression width(QStringLiteral("<img [^>]*width=\"(\\d+)\""));
     for (auto it = width.globalMatch(html); it.hasNext();)
         EXPECT_LE(it.next().captured(1).toInt(), 400);
@@ -274,7 +287,7 @@ TEST_F(BatchFolder, HtmlPicturesAreCappedInNumberAndWidth)
 {
     const QString html = QString::fromUtf8(BatchHtmlReport(report(path(QStringLiteral("full.json"))), {1, 120}));
     EXPECT_EQ(html.count(QStringLiteral("src=\"data:image/")), 1);
-    EXPECT_TRUE(html.contains(QStringLiteral("1 weitere nicht gelesene Bereiche ohne Bild")));
+    EXPECT_TRUE(html.contains(QStringLiteral("2 weitere nicht gelesene Bereiche ohne Bild")));
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("<img [^>]*width=\"(\\d+)\" height=\"(\\d+)\"")).match(html);
     ASSERT_TRUE(size.hasMatch());
@@ -462,12 +475,13 @@ TEST_F(BatchFolder, ShardsRunByGnuParallelJoinToTheWholeRun)
     ASSERT_TRUE(p.waitForFinished(300000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 
-    // Files 1, 4, 7, 10 / 2, 5, 8 / 3, 6, 9 of the sorted list.
-    const int filesPerShard[] = {4, 3, 3};
+    // Files 1, 4, 7, 10 / 2, 5, 8, 11 / 3, 6, 9 (the PDF of two pages) of
+    // the sorted list.
+    const int pagesPerShard[] = {4, 4, 4};
     QSet<QString> seen;
     for (int k = 1; k <= 3; ++k) {
         const BatchReport shard = report(path(QStringLiteral("shard-%1.json").arg(k)));
-        EXPECT_EQ(shard.Rows.size(), filesPerShard[k - 1] * 5);
+        EXPECT_EQ(shard.Rows.size(), pagesPerShard[k - 1] * 5);
         for (const BatchRow &row : shard.Rows) {
             const qsizetype index = AllFiles.indexOf(row.File.mid(InvoiceBatchFolder::pagesDir(dir()).size() + 1));
             EXPECT_EQ(index % 3, k - 1) << qPrintable(row.File);
@@ -490,11 +504,11 @@ TEST_F(BatchFolder, ShardsRunByGnuParallelJoinToTheWholeRun)
     EXPECT_EQ(joined.Rows, whole.Rows);
     EXPECT_EQ(joined.Areas, whole.Areas);
     EXPECT_EQ(joined.summary().size(), 5);
-    EXPECT_TRUE(merged.Out.contains(QRegularExpression(QStringLiteral("^ +1  Rechnungsnummer +10 +8 +0 +1 +1 "),
+    EXPECT_TRUE(merged.Out.contains(QRegularExpression(QStringLiteral("^ +1  Rechnungsnummer +12 +10 +0 +1 +1 "),
                                                        QRegularExpression::MultilineOption)))
         << qPrintable(merged.Out);
-    EXPECT_EQ(read(path(QStringLiteral("merged.csv"))).count('\n'), 51);
-    EXPECT_EQ(QString::fromUtf8(read(path(QStringLiteral("merged.html")))).count(QStringLiteral("src=\"data:image/")), 2);
+    EXPECT_EQ(read(path(QStringLiteral("merged.csv"))).count('\n'), 61);
+    EXPECT_EQ(QString::fromUtf8(read(path(QStringLiteral("merged.html")))).count(QStringLiteral("src=\"data:image/")), 3);
 }
 
 } // namespace

@@ -180,18 +180,21 @@ TEST_F(PageFileTest, RegionIsTheWholePageCutOut)
     ASSERT_TRUE(fixtures::writeTiff(path("rgb.tif"), {page}, TiffKind::LzwRgb));
     ASSERT_TRUE(fixtures::writeTiff(path("jpeg.tif"), {page}, TiffKind::JpegRgb));
     ASSERT_TRUE(page.save(path("page.png")));
+    ASSERT_TRUE(page.save(path("page.jpg"), "JPEG", 90));
     ASSERT_TRUE(pdffixtures::writeImagePdf(path("page.pdf"), {page}, 300));
 
     const QRect inside(13, 21, 50, 30);
     const QRect overhanging(100, 70, 50, 50);
-    for (const char *name : {"g4.tif", "lzw.tif", "rgb.tif", "jpeg.tif", "page.png", "page.pdf"}) {
+    for (const char *name : {"g4.tif", "lzw.tif", "rgb.tif", "jpeg.tif", "page.png", "page.jpg", "page.pdf"}) {
         SCOPED_TRACE(name);
         const PageFile file(path(name));
         ASSERT_EQ(file.info(1).size, page.size());
         for (Pixels pixels : {Pixels::Grey, Pixels::AsStored}) {
             const QImage whole = file.read(1, pixels).image;
             for (const QRect &r : {inside, overhanging}) {
-                const PageFile::Page part = file.read(1, pixels, r);
+                // A file of its own: a JPEG decodes only the region until its
+                // whole page has been read once.
+                const PageFile::Page part = PageFile(path(name)).read(1, pixels, r);
                 const QRect clipped = r.intersected(whole.rect());
                 EXPECT_EQ(part.size, page.size()) << "the page's own size comes along";
                 ASSERT_EQ(part.image.size(), clipped.size());
