@@ -2,23 +2,12 @@
 
 #include "AppError.h"
 #include "BceVersion.h"
+#include "ConnectionString.h"
 #include "StrictInt.h"
 
 #include <array>
 #include <optional>
 #include <utility>
-
-const QString ConnectionStringTemplate = QStringLiteral(
-    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=XXX;Jet OLEDB:Database Password=kqm2961TZ*$=8vw");
-
-QString connectionStringFor(const QString &path)
-{
-    QString result = ConnectionStringTemplate;
-    const qsizetype at = result.indexOf(QStringLiteral("XXX"));
-    if (at >= 0)
-        result.replace(at, 3, path);
-    return result;
-}
 
 namespace {
 

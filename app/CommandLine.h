@@ -25,12 +25,6 @@ struct CommandLineTargets
     std::function<void(const QString &caption)> setDocIdCaption;          // after every argument
 };
 
-// The host's connection string with "XXX" where the database path goes.
-extern const QString ConnectionStringTemplate;
-
-// The template with its first "XXX" replaced by path, the path unchanged.
-QString connectionStringFor(const QString &path);
-
 // Reads the arguments (the program path not included) from first to last.
 // Each is searched, case-sensitively, for /M, /C, /A and /D anywhere in the
 // argument; the switch text that occurs first is the argument's switch and

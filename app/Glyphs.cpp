@@ -104,8 +104,28 @@ void turnPage(QPainter &p, bool forward)
     p.drawPath(arrow);
 }
 
+// Glyphs that come in pairs: one drawing, told which of the two it is.
+struct GlyphPair
+{
+    Glyph first;
+    Glyph second;
+    void (*draw)(QPainter &p, bool first);
+};
+const GlyphPair Pairs[] = {
+    {Glyph::ZoomIn, Glyph::ZoomOut, magnifier},
+    {Glyph::RotateRight, Glyph::RotateLeft, turn},
+    {Glyph::NextPage, Glyph::PreviousPage, turnPage},
+    {Glyph::Undo, Glyph::Redo, step},
+};
+
 void draw(QPainter &p, Glyph glyph)
 {
+    for (const GlyphPair &pair : Pairs) {
+        if (glyph == pair.first || glyph == pair.second) {
+            pair.draw(p, glyph == pair.first);
+            return;
+        }
+    }
     switch (glyph) {
     case Glyph::Save:
         p.setPen(QPen(Ink, 1));
@@ -115,14 +135,6 @@ void draw(QPainter &p, Glyph glyph)
         p.drawRect(QRectF(4.5, 1.5, 7, 5));
         p.setBrush(QColor(0xC0, 0xC0, 0xC0));
         p.drawRect(QRectF(4.5, 9.5, 7, 5));
-        break;
-    case Glyph::ZoomIn:
-    case Glyph::ZoomOut:
-        magnifier(p, glyph == Glyph::ZoomIn);
-        break;
-    case Glyph::RotateRight:
-    case Glyph::RotateLeft:
-        turn(p, glyph == Glyph::RotateRight);
         break;
     case Glyph::FitWindow: {
         p.setPen(QPen(Ink, 1));
@@ -173,14 +185,6 @@ void draw(QPainter &p, Glyph glyph)
         p.drawPath(pencil);
         break;
     }
-    case Glyph::PreviousPage:
-    case Glyph::NextPage:
-        turnPage(p, glyph == Glyph::NextPage);
-        break;
-    case Glyph::Undo:
-    case Glyph::Redo:
-        step(p, glyph == Glyph::Undo);
-        break;
     case Glyph::TestRun: {
         // A pile of scans, each read: sheets behind one another and a tick.
         p.setPen(QPen(Ink, 1));
@@ -200,6 +204,8 @@ void draw(QPainter &p, Glyph glyph)
         p.drawPath(tick);
         break;
     }
+    default: // the pairs, drawn above
+        break;
     }
 }
 

@@ -82,42 +82,40 @@ bool PlaceAreaCommand::mergeWith(const QUndoCommand *other)
     return true;
 }
 
+namespace {
+
+QString captionOf(const AreaList &areas, int index)
+{
+    const AreaListItem *entry = areas.entry(index);
+    return entry ? entry->Caption() : QString();
+}
+
+TOCRField settingsOf(const AreaList &areas, int index, const TOCRField &otherwise)
+{
+    const AreaListItem *entry = areas.entry(index);
+    return entry && entry->field() ? *entry->field() : otherwise;
+}
+
+} // namespace
+
 RenameAreaCommand::RenameAreaCommand(AreaList &areas, int index, const QString &name)
-    : QUndoCommand(QStringLiteral("Bereich umbenennen")), m_areas(areas), m_index(index), m_after(name)
+    : EntryValueCommand(areas, index, captionOf(areas, index), name, QStringLiteral("Bereich umbenennen"))
 {
-    if (const AreaListItem *entry = areas.entry(index))
-        m_before = entry->Caption();
 }
 
-void RenameAreaCommand::undo()
+void RenameAreaCommand::apply(const QString &name)
 {
-    m_areas.rename(m_index, m_before);
-    m_areas.selectEntry(m_index);
-}
-
-void RenameAreaCommand::redo()
-{
-    m_areas.rename(m_index, m_after);
-    m_areas.selectEntry(m_index);
+    m_areas.rename(m_index, name);
 }
 
 AreaSettingsCommand::AreaSettingsCommand(AreaList &areas, int index, const TOCRField &settings, const QString &text)
-    : QUndoCommand(text), m_areas(areas), m_index(index), m_before(settings), m_after(settings)
+    : EntryValueCommand(areas, index, settingsOf(areas, index, settings), settings, text)
 {
-    if (const AreaListItem *entry = areas.entry(index); entry && entry->field())
-        m_before = *entry->field();
 }
 
-void AreaSettingsCommand::undo()
+void AreaSettingsCommand::apply(const TOCRField &settings)
 {
-    m_areas.setSettings(m_index, m_before);
-    m_areas.selectEntry(m_index);
-}
-
-void AreaSettingsCommand::redo()
-{
-    m_areas.setSettings(m_index, m_after);
-    m_areas.selectEntry(m_index);
+    m_areas.setSettings(m_index, settings);
 }
 
 BindingCommand::BindingCommand(AreaList &areas, int combo, int before, int after)

@@ -70,33 +70,55 @@ private:
     bool m_runOpen = true;
 };
 
-class RenameAreaCommand : public QUndoCommand
+// A step that sets one thing of entry index: before on undo, after on redo.
+// The entry becomes the selected one, so that the user sees what changed.
+template <typename Value>
+class EntryValueCommand : public QUndoCommand
+{
+public:
+    void undo() override
+    {
+        apply(m_before);
+        m_areas.selectEntry(m_index);
+    }
+    void redo() override
+    {
+        apply(m_after);
+        m_areas.selectEntry(m_index);
+    }
+
+protected:
+    EntryValueCommand(AreaList &areas, int index, const Value &before, const Value &after, const QString &text)
+        : QUndoCommand(text), m_areas(areas), m_index(index), m_before(before), m_after(after)
+    {
+    }
+    virtual void apply(const Value &value) = 0;
+
+    AreaList &m_areas;
+    int m_index;
+
+private:
+    Value m_before;
+    Value m_after;
+};
+
+class RenameAreaCommand : public EntryValueCommand<QString>
 {
 public:
     RenameAreaCommand(AreaList &areas, int index, const QString &name);
-    void undo() override;
-    void redo() override;
 
 private:
-    AreaList &m_areas;
-    int m_index;
-    QString m_before;
-    QString m_after;
+    void apply(const QString &name) override;
 };
 
 // A change in the area panel or one closed settings dialog.
-class AreaSettingsCommand : public QUndoCommand
+class AreaSettingsCommand : public EntryValueCommand<TOCRField>
 {
 public:
     AreaSettingsCommand(AreaList &areas, int index, const TOCRField &settings, const QString &text);
-    void undo() override;
-    void redo() override;
 
 private:
-    AreaList &m_areas;
-    int m_index;
-    TOCRField m_before;
-    TOCRField m_after;
+    void apply(const TOCRField &settings) override;
 };
 
 // An index field bound to another area (or to none) in its combo.

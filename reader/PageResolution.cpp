@@ -1,7 +1,8 @@
 #include "PageResolution.h"
+#include "AppError.h"
+#include "PageFile.h"
 
 #include <QFile>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,26 +48,14 @@ double jpegDpi(const QByteArray &head)
     return 0;
 }
 
-struct TiffCloser
-{
-    void operator()(TIFF *t) const { TIFFClose(t); }
-};
-
+// A TIFF is read through the page unit, like every other use of libtiff.
 double tiffDpi(const QString &path)
 {
-    TIFFSetWarningHandler(nullptr);
-    TIFFSetErrorHandler(nullptr);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(QFile::encodeName(path).constData(), "r"));
-    float x = 0;
-    uint16_t unit = RESUNIT_INCH;
-    if (!tif || !TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &x))
+    try {
+        return PageFile(path).info(1).dpiX;
+    } catch (const AppError &) {
         return 0;
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (unit == RESUNIT_INCH)
-        return x;
-    if (unit == RESUNIT_CENTIMETER)
-        return x * 2.54;
-    return 0;
+    }
 }
 
 } // namespace

@@ -23,3 +23,15 @@ std::optional<ConnectionString> ConnectionString::parse(const QString &text)
         return std::nullopt;
     return result;
 }
+
+const QString ConnectionStringTemplate = QStringLiteral(
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=XXX;Jet OLEDB:Database Password=kqm2961TZ*$=8vw");
+
+QString connectionStringFor(const QString &path)
+{
+    QString result = ConnectionStringTemplate;
+    const qsizetype at = result.indexOf(QStringLiteral("XXX"));
+    if (at >= 0)
+        result.replace(at, 3, path);
+    return result;
+}

@@ -17,3 +17,9 @@ struct ConnectionString
     // Empty result for a string without both keys or with an empty data source.
     static std::optional<ConnectionString> parse(const QString &text);
 };
+
+// The host's connection string with "XXX" where the database path goes.
+extern const QString ConnectionStringTemplate;
+
+// The template with its first "XXX" replaced by path, the path unchanged.
+QString connectionStringFor(const QString &path);

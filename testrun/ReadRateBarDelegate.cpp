@@ -4,7 +4,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int BarWidth = 120;
+constexpr int BarWidth = 90;
 constexpr int Gap = 6;
 } // namespace
 

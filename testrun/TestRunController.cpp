@@ -133,9 +133,10 @@ void TestRunController::finished(const TestRunOutcome &outcome)
         // area list and panel stay in view above it.
         const QRect frame = m_mainWindow ? m_mainWindow->geometry() : QRect();
         if (frame.isValid()) {
-            const QSize size(std::min(760, frame.width() * 3 / 4), std::min(460, frame.height() / 2));
+            const QSize size(std::min(840, frame.width() * 4 / 5), std::min(460, frame.height() / 2));
             m_result->resize(size);
-            m_result->move(frame.right() - size.width() - 330, frame.bottom() - size.height() - 60);
+            m_result->move(std::max(frame.left(), frame.right() - size.width() - 330),
+                           frame.bottom() - size.height() - 60);
         }
     }
     m_result->show();

@@ -47,7 +47,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
 
 } // namespace
 
-TestRunResultWindow::TestRunResultWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A dialog of the main window to the window manager, so that it stays in
+// front of it while the administrator works on the areas there.
+TestRunResultWindow::TestRunResultWindow(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("F_Pruefergebnis"));
     setWindowTitle(QStringLiteral("Prüflauf: Ergebnis"));
@@ -128,9 +131,17 @@ void TestRunResultWindow::showResult(const TestRunResult &result)
                   .arg(result.problems().size()));
     TV_Bereiche->setColumnHidden(TestRunAreaModel::ChangeColumn, !result.compared());
     TV_Bereiche->resizeColumnsToContents();
+    TV_Bereiche->horizontalHeader()->setStretchLastSection(true);
+    // Every area in view without scrolling, up to a dozen of them; the list
+    // below gives way first.
+    const int rows = std::min(12, m_areas->rowCount());
+    TV_Bereiche->setMinimumHeight(TV_Bereiche->horizontalHeader()->sizeHint().height() +
+                                  rows * TV_Bereiche->verticalHeader()->defaultSectionSize() +
+                                  2 * TV_Bereiche->frameWidth() + 2);
     TV_Fehlstellen->resizeColumnsToContents();
+    // The reason takes the room that is left; its whole text is its tip.
     TV_Fehlstellen->horizontalHeader()->setStretchLastSection(true);
-    TV_Bereiche->horizontalHeader()->setStretchLastSection(false);
+    TV_Fehlstellen->setColumnWidth(TestRunProblemModel::ReasonColumn, 120);
     Bt_ErneutPruefen->setEnabled(!result.paths().isEmpty());
     Bt_BerichtSpeichern->setEnabled(!result.report().Rows.isEmpty());
 }

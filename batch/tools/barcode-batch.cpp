@@ -1,7 +1,7 @@
 // barcode-batch: runs a document type's stored areas over a folder of scans
 // and reports per page and area what was read (see README, "barcode-batch").
 #include "BatchProgram.h"
-#include "CommandLine.h"
+#include "ConnectionString.h"
 #include "elosim/SimulatedComponents.h"
 #include "BarcodeReaderComponent.h"
 

@@ -9,7 +9,7 @@
 #include "AreaGeometry.h"
 #include "BatchDefinitions.h"
 #include "BatchEngine.h"
-#include "CommandLine.h"
+#include "ConnectionString.h"
 #include "ReaderSession.h"
 #include "RecognitionCommands.h"
 #include "DemoWorkspace.h"

@@ -5,6 +5,7 @@
 #include "PageFile.h"
 #include "PageScaler.h"
 #include "QuarterTurn.h"
+#include "ViewInteraction.h"
 #include "WangAnnotations.h"
 
 #include <QFontMetrics>
@@ -23,7 +24,6 @@ namespace {
 
 const QColor Silver(192, 192, 192);
 constexpr double GripSize = 7.0;     // screen pixels
-constexpr double DragThreshold = 2.0; // screen pixels before a press becomes a drag
 constexpr double LineHitSlack = 4.0;  // screen pixels around a line that still hit it
 
 Qt::BrushStyle qtBrushStyle(BrushStyle s)
@@ -52,21 +52,6 @@ constexpr unsigned WangAnnotationTag = 32932;
 
 } // namespace
 
-struct TImageEnVect::Drag
-{
-    enum class Kind { Draw, Move, Resize, Band, Click };
-    Kind kind = Kind::Click;
-    QPointF pressView;
-    QPoint pressPixel;
-    QPoint currentPixel;
-    QPointF currentView;
-    bool started = false; // moved beyond the threshold
-    int hobj = -1;
-    int grip = -1;
-    QRect startRect;
-    QList<QPoint> startPoints;
-};
-
 TImageEnVect::TImageEnVect(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -78,10 +63,7 @@ TImageEnVect::TImageEnVect(QWidget *parent) : QAbstractScrollArea(parent)
     updateCursor();
 }
 
-TImageEnVect::~TImageEnVect()
-{
-    delete m_drag;
-}
+TImageEnVect::~TImageEnVect() = default;
 
 // --- the image ---------------------------------------------------------------
 
@@ -118,8 +100,7 @@ void TImageEnVect::showDocumentPage(const QString &path, int page)
 
 void TImageEnVect::adoptPage(QImage image)
 {
-    delete m_drag;
-    m_drag = nullptr;
+    m_interaction.reset();
     if (m_rotation != 0)
         image = image.transformed(QTransform().rotate(-double(m_rotation)));
     m_image = std::move(image);
@@ -152,8 +133,7 @@ void TImageEnVect::setImage(const QImage &image)
 
 void TImageEnVect::replaceImage(QImage image)
 {
-    delete m_drag;
-    m_drag = nullptr;
+    m_interaction.reset();
     m_image = std::move(image);
     m_scaled = QImage();
     m_scaledZoom = 0;
@@ -444,10 +424,8 @@ void TImageEnVect::removeObject(int hobj)
     m_freeHandles.insert(hobj);
     m_order.removeAll(hobj);
     m_selected.remove(hobj);
-    if (m_drag && m_drag->hobj == hobj) {
-        delete m_drag;
-        m_drag = nullptr;
-    }
+    if (m_interaction && m_interaction->object() == hobj)
+        m_interaction.reset();
     viewport()->update();
 }
 
@@ -458,10 +436,8 @@ void TImageEnVect::removeAllObjects()
     m_freeHandles.clear();
     m_nextHandle = 0;
     m_selected.clear();
-    if (m_drag && m_drag->hobj >= 0) {
-        delete m_drag;
-        m_drag = nullptr;
-    }
+    if (m_interaction && m_interaction->object() >= 0)
+        m_interaction.reset();
     viewport()->update();
 }
 
@@ -589,16 +565,8 @@ void TImageEnVect::paintEvent(QPaintEvent *)
             paintCaption(p, m_objects.constFind(h).value(), it.value());
     }
 
-    if (m_drag && m_drag->started && (m_drag->kind == Drag::Kind::Draw || m_drag->kind == Drag::Kind::Band)) {
-        QRectF band;
-        if (m_drag->kind == Drag::Kind::Draw)
-            band = imageToView(QuarterTurn::spanning(m_drag->pressPixel, m_drag->currentPixel));
-        else
-            band = QRectF(m_drag->pressView, m_drag->currentView).normalized();
-        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(band.adjusted(0, 0, -1, -1));
-    }
+    if (m_interaction)
+        m_interaction->paint(p);
 }
 
 void TImageEnVect::paintObject(QPainter &p, const VectorObject &o, bool selected) const
@@ -703,8 +671,8 @@ void TImageEnVect::paintObject(QPainter &p, const VectorObject &o, bool selected
         if (o.resizable) {
             p.setPen(QPen(Qt::black, 1));
             p.setBrush(Qt::white);
-            for (const QRectF &g : gripRects(o))
-                p.drawRect(g.adjusted(0, 0, -1, -1));
+            for (Grip g : AllGrips)
+                p.drawRect(gripRect(o, g).adjusted(0, 0, -1, -1));
         }
         p.restore();
     }
@@ -823,18 +791,11 @@ void TImageEnVect::paintCaption(QPainter &p, const VectorObject &o, const QRect 
     p.restore();
 }
 
-QList<QRectF> TImageEnVect::gripRects(const VectorObject &o) const
+QRectF TImageEnVect::gripRect(const VectorObject &o, Grip grip) const
 {
-    const QRectF r = imageToView(o.rect);
+    const QPointF c = gripCentre(imageToView(o.rect), grip);
     const double h = GripSize / 2;
-    const QList<QPointF> centres = {r.topLeft(),     QPointF(r.center().x(), r.top()),
-                                    r.topRight(),    QPointF(r.right(), r.center().y()),
-                                    r.bottomRight(), QPointF(r.center().x(), r.bottom()),
-                                    r.bottomLeft(),  QPointF(r.left(), r.center().y())};
-    QList<QRectF> grips;
-    for (const QPointF &c : centres)
-        grips.append(QRectF(c.x() - h, c.y() - h, GripSize, GripSize));
-    return grips;
+    return {c.x() - h, c.y() - h, GripSize, GripSize};
 }
 
 // --- mouse ---------------------------------------------------------------------------
@@ -861,8 +822,7 @@ QCursor TImageEnVect::crosshairCursor()
 void TImageEnVect::setMouseMode(MouseMode mode)
 {
     m_mouseMode = mode;
-    delete m_drag;
-    m_drag = nullptr;
+    m_interaction.reset();
     updateCursor();
     viewport()->update();
 }
@@ -908,13 +868,48 @@ QList<int> TImageEnVect::objectsAt(const QPoint &viewportPos) const
     return hits;
 }
 
-int TImageEnVect::gripAt(int hobj, const QPointF &viewPos) const
+std::optional<Grip> TImageEnVect::gripAt(int hobj, const QPointF &viewPos) const
 {
-    const QList<QRectF> grips = gripRects(m_objects.constFind(hobj).value());
-    for (int i = 0; i < grips.size(); ++i)
-        if (grips[i].contains(viewPos))
-            return i;
-    return -1;
+    const VectorObject &o = m_objects.constFind(hobj).value();
+    for (Grip g : AllGrips)
+        if (gripRect(o, g).contains(viewPos))
+            return g;
+    return std::nullopt;
+}
+
+std::unique_ptr<ViewInteraction> TImageEnVect::interactionAt(QMouseEvent *event)
+{
+    const QPointF pos = event->position();
+    if (m_mouseMode == MouseMode::DrawBox)
+        return std::make_unique<BoxCreationInteraction>(*this, pos);
+
+    // Grips of selected objects come first: they stick out of the object.
+    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it) {
+        const VectorObject &o = m_objects.constFind(*it).value();
+        if (m_selected.contains(*it) && o.visible && o.resizable) {
+            if (const std::optional<Grip> grip = gripAt(*it, pos))
+                return std::make_unique<ObjectResizeInteraction>(*this, pos, *it, *grip);
+        }
+    }
+
+    const bool adding = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const int hit = objectAt(pos);
+    if (hit >= 0) {
+        const VectorObject &o = m_objects.constFind(hit).value();
+        if (o.selectable) {
+            if (!m_selected.contains(hit) && !adding)
+                m_selected.clear();
+            m_selected.insert(hit);
+            viewport()->update();
+        }
+        return std::make_unique<ObjectDragInteraction>(*this, pos, hit, o.selectable && o.movable);
+    }
+
+    if (!adding)
+        deselectAllObjects();
+    if (m_rubberBand)
+        return std::make_unique<RubberBandInteraction>(*this, pos);
+    return std::make_unique<EmptyClickInteraction>(*this, pos);
 }
 
 void TImageEnVect::mousePressEvent(QMouseEvent *event)
@@ -923,175 +918,32 @@ void TImageEnVect::mousePressEvent(QMouseEvent *event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    delete m_drag;
-    m_drag = new Drag;
-    m_drag->pressView = m_drag->currentView = event->position();
-    m_drag->pressPixel = m_drag->currentPixel = imagePixelAt(event->position());
-
-    if (m_mouseMode == MouseMode::DrawBox) {
-        m_drag->kind = Drag::Kind::Draw;
-        return;
-    }
-
-    // Grips of selected objects come first: they stick out of the object.
-    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it) {
-        const VectorObject &o = m_objects.constFind(*it).value();
-        if (m_selected.contains(*it) && o.visible && o.resizable) {
-            const int grip = gripAt(*it, event->position());
-            if (grip >= 0) {
-                m_drag->kind = Drag::Kind::Resize;
-                m_drag->hobj = *it;
-                m_drag->grip = grip;
-                m_drag->startRect = o.rect;
-                m_drag->startPoints = o.points;
-                return;
-            }
-        }
-    }
-
-    const int hit = objectAt(event->position());
-    if (hit >= 0) {
-        const VectorObject &o = m_objects.constFind(hit).value();
-        m_drag->hobj = hit;
-        m_drag->kind = Drag::Kind::Click;
-        if (o.selectable) {
-            if (!m_selected.contains(hit) && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
-                m_selected.clear();
-            m_selected.insert(hit);
-            if (o.movable) {
-                m_drag->kind = Drag::Kind::Move;
-                m_drag->startRect = o.rect;
-                m_drag->startPoints = o.points;
-            }
-            viewport()->update();
-        }
-        return;
-    }
-
-    if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
-        deselectAllObjects();
-    m_drag->kind = m_rubberBand ? Drag::Kind::Band : Drag::Kind::Click;
+    m_interaction.reset();
+    m_interaction = interactionAt(event);
 }
 
 void TImageEnVect::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_drag) {
+    if (!m_interaction) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
-    dragTo(event->position());
-}
-
-void TImageEnVect::dragTo(const QPointF &viewPos)
-{
-    Drag &d = *m_drag;
-    d.currentView = viewPos;
-    d.currentPixel = imagePixelAt(viewPos);
-    if (!d.started && (std::abs(viewPos.x() - d.pressView.x()) >= DragThreshold
-                       || std::abs(viewPos.y() - d.pressView.y()) >= DragThreshold))
-        d.started = true;
-    if (!d.started)
-        return;
-
-    const QRect page(QPoint(0, 0), m_image.size());
-    // Whole image pixels moved since the press, so that the same mouse path
-    // gives the same rectangle at every zoom level.
-    const int dx = int(std::lround((viewPos.x() - d.pressView.x()) / scale()));
-    const int dy = int(std::lround((viewPos.y() - d.pressView.y()) / scale()));
-
-    if (d.kind == Drag::Kind::Move || d.kind == Drag::Kind::Resize) {
-        const int h = d.hobj;
-        auto it = m_objects.find(h);
-        if (it == m_objects.end())
-            return;
-        QRect r = d.startRect;
-        int mx = dx, my = dy;
-        if (d.kind == Drag::Kind::Move) {
-            // Keep the object on the page when it fits there.
-            if (r.width() <= page.width())
-                mx = qBound(page.left() - r.left(), mx, page.right() - r.right());
-            if (r.height() <= page.height())
-                my = qBound(page.top() - r.top(), my, page.bottom() - r.bottom());
-            r.translate(mx, my);
-            it->rect = r;
-            it->points = d.startPoints;
-            for (QPoint &p : it->points)
-                p += QPoint(mx, my);
-        } else {
-            const int g = d.grip;
-            if (g == 0 || g == 6 || g == 7)
-                r.setLeft(qBound(qMin(0, d.startRect.left()), d.startRect.left() + dx, d.startRect.right()));
-            if (g == 2 || g == 3 || g == 4)
-                r.setRight(qBound(d.startRect.left(), d.startRect.right() + dx, qMax(page.right(), d.startRect.right())));
-            if (g == 0 || g == 1 || g == 2)
-                r.setTop(qBound(qMin(0, d.startRect.top()), d.startRect.top() + dy, d.startRect.bottom()));
-            if (g == 4 || g == 5 || g == 6)
-                r.setBottom(qBound(d.startRect.top(), d.startRect.bottom() + dy, qMax(page.bottom(), d.startRect.bottom())));
-            it->rect = r;
-            // Lines keep their shape, stretched into the new box.
-            const QRect s0 = d.startRect;
-            it->points = d.startPoints;
-            for (QPoint &p : it->points) {
-                const double fx = s0.width() > 1 ? double(p.x() - s0.left()) / (s0.width() - 1) : 0.0;
-                const double fy = s0.height() > 1 ? double(p.y() - s0.top()) / (s0.height() - 1) : 0.0;
-                p = QPoint(r.left() + int(std::lround(fx * (r.width() - 1))),
-                           r.top() + int(std::lround(fy * (r.height() - 1))));
-            }
-            mx = dx;
-            my = dy;
-        }
-        viewport()->update();
-        emit objectMoveResize(h, d.kind == Drag::Kind::Move ? -1 : d.grip, mx, my);
-        return;
-    }
-    viewport()->update();
+    m_interaction->dragTo(event->position());
 }
 
 void TImageEnVect::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_drag || event->button() != Qt::LeftButton) {
+    if (!m_interaction || event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    dragTo(event->position());
-    std::unique_ptr<Drag> d(m_drag);
-    m_drag = nullptr;
+    m_interaction->dragTo(event->position());
+    // A handler of the last movement may have removed the object.
+    if (!m_interaction)
+        return;
+    // Taken out first: the handlers of the signals it raises may press anew
+    // or clear the page.
+    const std::unique_ptr<ViewInteraction> done = std::move(m_interaction);
     viewport()->update();
-
-    if (d->kind == Drag::Kind::Draw) {
-        if (!d->started)
-            return;
-        const QRect page(QPoint(0, 0), m_image.size());
-        const QRect r = QuarterTurn::spanning(d->pressPixel, d->currentPixel).intersected(page);
-        if (r.isEmpty())
-            return;
-        VectorObject o = m_template;
-        o.rect = r;
-        if (o.kind == ObjectKind::Line || o.kind == ObjectKind::Polyline)
-            o.points = {d->pressPixel, d->currentPixel};
-        const int h = insertObject(std::move(o));
-        emit newObject(h);
-        // The handler may have removed it again.
-        if (m_objects.contains(h)) {
-            m_selected.clear();
-            selectObject(h);
-        }
-        return;
-    }
-
-    if (d->kind == Drag::Kind::Band) {
-        if (d->started) {
-            const QRectF band = QRectF(d->pressView, d->currentView).normalized();
-            for (int h : std::as_const(m_order)) {
-                const VectorObject &o = m_objects.constFind(h).value();
-                if (o.visible && o.selectable && band.intersects(imageToView(o.rect)))
-                    m_selected.insert(h);
-            }
-        }
-        return;
-    }
-
-    const int hit = objectAt(event->position());
-    if (hit >= 0)
-        emit objectClick(hit);
+    done->release(event->position());
 }

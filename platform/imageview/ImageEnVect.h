@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Grip.h"
 #include "TAreaRect.h"
 #include "VectorObject.h"
 
@@ -15,11 +16,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include <set>
 
 class PageFile;
 class QPainter;
+class ViewInteraction;
 
 // How the left mouse button acts on the image.
 enum class MouseMode {
@@ -206,7 +209,7 @@ signals:
     // is selected after the handlers return.
     void newObject(int hobj);
     // On every mouse movement while an object is moved or resized. grip is
-    // -1 for a move, else the grip index (0 top-left, clockwise to 7 left);
+    // -1 for a move, else the Grip (0 top-left, clockwise to 7 left);
     // offsets are the movement since the press in image pixels.
     void objectMoveResize(int hobj, int grip, int offsetX, int offsetY);
     // On release of the button over an object in Select mode, also for
@@ -222,7 +225,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Drag;
+    // The interactions work on the objects, the selection and the page.
+    friend class ViewInteraction;
     void replaceImage(QImage image);
     void adoptPage(QImage image);
     int insertObject(VectorObject o);
@@ -240,10 +244,10 @@ private:
     QHash<int, QRect> captionRects() const;
     void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
     bool objectHit(const VectorObject &o, const QPointF &viewPos) const;
-    int gripAt(int hobj, const QPointF &viewPos) const;
-    QList<QRectF> gripRects(const VectorObject &o) const;
+    std::optional<Grip> gripAt(int hobj, const QPointF &viewPos) const;
+    QRectF gripRect(const VectorObject &o, Grip grip) const;
+    std::unique_ptr<ViewInteraction> interactionAt(QMouseEvent *event);
     void paintObject(QPainter &p, const VectorObject &o, bool selected) const;
-    void dragTo(const QPointF &viewPos);
     const QImage &scaledPage();
 
     QImage m_image;          // as shown, i.e. after rotation
@@ -265,5 +269,5 @@ private:
     VectorObject m_template;
     MouseMode m_mouseMode = MouseMode::None;
     bool m_rubberBand = true;
-    Drag *m_drag = nullptr;
+    std::unique_ptr<ViewInteraction> m_interaction; // the one under way, from press to release
 };

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "CommandLine.h"
+#include "ConnectionString.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,26 @@
 
 namespace {
 
+// Once the next popup menu is up, notes what it offers and picks choice.
+void pickFromNextMenu(QObject *context, QStringList &offered, const QString &choice)
+{
+    QTimer::singleShot(0, context, [&offered, choice] {
+        auto *menu = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })
+                         ? qobject_cast<QMenu *>(QApplication::activePopupWidget())
+                         : nullptr;
+        if (!menu) {
+            ADD_FAILURE() << "no menu came up";
+            return;
+        }
+        for (QAction *a : menu->actions()) {
+            offered << a->text();
+            if (a->text() == choice)
+                a->trigger();
+        }
+        menu->close();
+    });
+}
+
 using Editing = EditorWindow;
 
 TEST_F(Editing, UndoRedoArrowKeysDeleteWithRealKeys)
@@ -127,16 +147,7 @@ TEST_F(Editing, TheListsContextMenuActsOnTheEntryUnderTheMouse)
     QTreeWidgetItem *second = list()->topLevelItem(1);
     const QPoint pos = list()->visualItemRect(second).center();
     QStringList offered;
-    QTimer::singleShot(0, this->window.get(), [&offered] {
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *a : menu->actions())
-            offered << a->text();
-        menu->actions().last()->trigger();
-        menu->close();
-    });
+    pickFromNextMenu(window.get(), offered, QStringLiteral("Löschen"));
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list()->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(list()->viewport(), &event);
     EXPECT_EQ(offered, QStringList({"Umbenennen", "Einstellungen", "Detection", "Löschen"}));
@@ -240,16 +251,7 @@ TEST_F(Editing, ABoxsContextMenuActsOnItsArea)
     const TAreaRect r = view()->objectRect(field(1).ObjectHandle);
     const QPoint pos = at(r.Left + r.Width / 2, r.Top + r.Height / 2);
     QStringList offered;
-    QTimer::singleShot(0, window.get(), [&offered] {
-        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *a : menu->actions())
-            offered << a->text();
-        menu->actions().last()->trigger();
-        menu->close();
-    });
+    pickFromNextMenu(window.get(), offered, QStringLiteral("Löschen"));
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view()->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(view()->viewport(), &event);
     EXPECT_EQ(offered, QStringList({"Umbenennen", "Einstellungen", "Detection", "Löschen"}));

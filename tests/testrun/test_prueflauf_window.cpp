@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <cstdio>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -76,6 +77,12 @@ class PrueflaufWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // For a look at the window by hand: the scans stay where the test
+        // says, to be opened in the real tool.
+        if (qEnvironmentVariableIsSet("BCE_KEEP_TEST_SCANS")) {
+            scans.setAutoRemove(false);
+            std::fprintf(stderr, "Scans in %s\n", qPrintable(InvoiceBatchFolder::pagesDir(scans.path())));
+        }
         InvoiceBatchFolder::write(scans.path());
         DemoWorkspace::write(demo.path(), QStringLiteral(BCE_SOURCE_DIR "/storage/host-schema.sql"));
         previousPlatform = qgetenv("BCE_PLATFORM_DIR");
@@ -219,6 +226,10 @@ TEST_F(PrueflaufWindow, RatesPerAreaThePageOfAMissAndARunAgainAfterMovingAnArea)
     EXPECT_TRUE(w.LB_NameDatei->text().endsWith(QStringLiteral("07-kurze-nummer.tif")));
     EXPECT_EQ(w.ListView1->selectedItems().first()->text(0), QStringLiteral("Rechnungsnummer"));
     EXPECT_EQ(w.ImageEnVect1->objectCount(), 6);
+    // "Detection" reads the page shown, with the area as it stands.
+    QTest::mouseClick(w.Bt_OCRStarten, Qt::LeftButton);
+    EXPECT_TRUE(w.LB_OCRerkannt->text().contains(QStringLiteral("Länge 13 nicht in 14..14")))
+        << qPrintable(w.LB_OCRerkannt->text());
 
     // "Musterseite": the sample again, the label gone.
     QTest::mouseClick(result.Bt_Musterseite, Qt::LeftButton);
