@@ -134,7 +134,7 @@ void Tfmain::composeToolBar()
 
     // Undo and redo beside the version, where the bar has room for them.
     SB_Rueckgaengig = speedButton("SB_Rueckgaengig", Glyph::Undo, QStringLiteral("Rückgängig (Strg+Z)"), 110);
-    SB_Wiederholen = speedButton("SB_Wiederholen", Glyph::Redo, QStringLiteral("Wiederholen (Strg+Y)"), 136);
+    SB_Wiederholen = speedButton("SB_Wiederholen", Glyph::Redo, QStringLiteral("Wiederholen (Strg+Y, Strg+Umschalt+Z)"), 136);
     SpeedButton15 = speedButton("SpeedButton15", Glyph::Save, QStringLiteral("Speichern (Strg+S)"), 320);
     Bevel3 = bevel("Bevel3", 355);
     SpeedButton1 = speedButton("SpeedButton1", Glyph::ZoomIn, QStringLiteral("Zoom In (+)"), 367);

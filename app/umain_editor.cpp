@@ -344,8 +344,8 @@ void Tfmain::followUndoStack()
                                     ? QStringLiteral("Rückgängig: %1 (Strg+Z)").arg(m_undoStack->undoText())
                                     : QStringLiteral("Rückgängig (Strg+Z)"));
     SB_Wiederholen->setToolTip(m_undoStack->canRedo()
-                                   ? QStringLiteral("Wiederholen: %1 (Strg+Y)").arg(m_undoStack->redoText())
-                                   : QStringLiteral("Wiederholen (Strg+Y)"));
+                                   ? QStringLiteral("Wiederholen: %1 (Strg+Y, Strg+Umschalt+Z)").arg(m_undoStack->redoText())
+                                   : QStringLiteral("Wiederholen (Strg+Y, Strg+Umschalt+Z)"));
     // Steps that add the first area or take the last follow the buttons' rule;
     // the controls are otherwise the start-up's and the handlers' business.
     if (const int count = m_areas->count(); count != m_areasAfterLastStep) {

@@ -23,6 +23,22 @@ std::optional<QString> CaptureError(const std::function<void()> &work)
     return std::nullopt;
 }
 
+namespace {
+
+// One scan of an area with its own settings on the given page. The settings
+// object stays set up, page included, for a second scan that follows.
+AutomationObjectPtr ScanArea(ReaderSession &session, const TOCRField &field, const TAreaRect &rect,
+                             const QString &file, int page)
+{
+    ApplyAreaSettings(session.settings(), field);
+    session.settings().setProperty(QStringLiteral("PageNumber"), page);
+    session.createReader();
+    session.setScanRect(rect);
+    return session.scanBarcodes(file);
+}
+
+} // namespace
+
 QString ResultLine(const QString &data, const QString &areaText)
 {
     return data + QStringLiteral(" (") + areaText + QStringLiteral(")\r\n");
@@ -32,12 +48,7 @@ void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString
                    const QString &file, int page, const std::function<void(const QString &)> &showResult)
 {
     const TAreaRect rect = AreaTextToRect(areaText, documentSize.width(), documentSize.height());
-    ApplyAreaSettings(session.settings(), field);
-    // The same settings object serves the second scan below, page included.
-    session.settings().setProperty(QStringLiteral("PageNumber"), page);
-    session.createReader();
-    session.setScanRect(rect);
-    const AutomationObjectPtr list = session.scanBarcodes(file);
+    const AutomationObjectPtr list = ScanArea(session, field, rect, file, page);
 
     QString text;
     showResult(text);
@@ -78,11 +89,7 @@ QStringList ReadAreaData(ReaderSession &session, const TOCRField &field, const Q
                          const QString &file, int page)
 {
     const TAreaRect rect = AreaTextToRect(areaText, documentSize.width(), documentSize.height());
-    ApplyAreaSettings(session.settings(), field);
-    session.settings().setProperty(QStringLiteral("PageNumber"), page);
-    session.createReader();
-    session.setScanRect(rect);
-    const AutomationObjectPtr list = session.scanBarcodes(file);
+    const AutomationObjectPtr list = ScanArea(session, field, rect, file, page);
     QStringList data;
     const std::int32_t n = ReaderSession::count(*list);
     for (std::int32_t i = 0; i < n; ++i)

@@ -48,7 +48,7 @@ TEST_F(Editing, UndoRedoArrowKeysDeleteWithRealKeys)
     EXPECT_EQ(view()->objectCount(), 1);
     EXPECT_EQ(combo(0)->nodeCount(), 2);
     EXPECT_TRUE(window->SB_Wiederholen->isEnabled());
-    EXPECT_EQ(window->SB_Wiederholen->toolTip(), "Wiederholen: Bereich zeichnen (Strg+Y)");
+    EXPECT_EQ(window->SB_Wiederholen->toolTip(), "Wiederholen: Bereich zeichnen (Strg+Y, Strg+Umschalt+Z)");
     QTest::keyClick(view()->viewport(), Qt::Key_Y, Qt::ControlModifier);
     ASSERT_EQ(window->areaCount(), 2);
     EXPECT_EQ(field(1).BCArea, "400,500,500,550");

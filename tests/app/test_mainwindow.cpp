@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, ToolBarControlsStandWhereDesigned)
 {
     const ToolBarControl table[] = {
         {"SB_Rueckgaengig", 110, 6, 26, 29, "Rückgängig (Strg+Z)"},
-        {"SB_Wiederholen", 136, 6, 26, 29, "Wiederholen (Strg+Y)"},
+        {"SB_Wiederholen", 136, 6, 26, 29, "Wiederholen (Strg+Y, Strg+Umschalt+Z)"},
         {"SB_DetectAll", 168, 6, 109, 25, "Barcodes erkennen"},
         {"SpeedButton15", 320, 6, 26, 29, "Speichern (Strg+S)"},
         {"SpeedButton1", 367, 6, 26, 29, "Zoom In (+)"},
