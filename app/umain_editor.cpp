@@ -511,7 +511,10 @@ bool Tfmain::pageButton(QMouseEvent *event)
         m_panScroll = {ImageEnVect1->horizontalScrollBar()->value(), ImageEnVect1->verticalScrollBar()->value()};
         return true;
     }
-    if (event->button() != Qt::LeftButton || m_deliveringRelease)
+    // A window without a page or a stalled one takes no edits. The view then
+    // ignores the release too, and handing it the same event again from here
+    // would make Qt propagate it twice over (and leak the copy it makes).
+    if (event->button() != Qt::LeftButton || m_deliveringRelease || ImageEnVect1->mouseMode() == MouseMode::None)
         return false;
     m_lastMousePos = event->position();
     if (event->type() == QEvent::MouseButtonPress) {
