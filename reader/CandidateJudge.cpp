@@ -243,32 +243,16 @@ namespace CandidateJudge {
 
 std::optional<QString> reportedData(const Candidate &c, const ReaderSettings &s)
 {
-    QString data = c.data;
-    if (c.type == Code39) {
-        if (s.Code39Checksum) {
-            if (!CodeRules::code39CheckOk(data))
-                return std::nullopt;
-            if (!s.ShowCheckDigit)
-                data.chop(1);
-        }
-        if (s.ExtendedCode39)
-            data = CodeRules::code39Extended(data);
-        if (!s.Code39StartStop)
-            data = QLatin1Char('*') + data + QLatin1Char('*');
-    } else if (isEanUpc(c.type)) {
-        const QString full = c.type == UpcE ? CodeRules::upceToUpca(data) : data;
-        if (!CodeRules::gtinCheckOk(full))
-            return std::nullopt; // the second engine's misreads end here
-        if (c.type == UpcE && s.ConvertUPCEToEAN13)
-            data = QLatin1Char('0') + full;
-        if (!s.ShowCheckDigit)
-            data.chop(1);
-    } else if (c.type == Interleaved25 && c.needsValidation) {
-        // Shorter codes are too easily a piece of a longer one to be believed.
-        if (data.size() < 4 || data.size() % 2 != 0)
-            return std::nullopt;
-    }
-    return data;
+    // Shorter codes are too easily a piece of a longer one to be believed.
+    if (c.type == Interleaved25 && c.needsValidation && (c.data.size() < 4 || c.data.size() % 2 != 0))
+        return std::nullopt;
+    CodeRules::Presentation p;
+    p.code39Checksum = s.Code39Checksum;
+    p.showCheckDigit = s.ShowCheckDigit;
+    p.extendedCode39 = s.ExtendedCode39;
+    p.code39StartStop = s.Code39StartStop;
+    p.convertUpceToEan13 = s.ConvertUPCEToEAN13;
+    return CodeRules::presentedData(c.type, c.data, p);
 }
 
 bool dataAllowed(std::int32_t type, const QString &data, const ReaderSettings &s)
