@@ -284,11 +284,17 @@ void sortInPageOrder(QList<BarcodeResult> &results)
 QList<BarcodeResult> judge(const std::vector<Candidate> &candidates, const QImage &grey, QPoint origin,
                            const ReaderSettings &s, const PageFrame &frame)
 {
+    // One reading over two equal codes one above the other is two readings.
+    std::vector<Candidate> split;
+    for (const Candidate &c : candidates)
+        if (s.BarcodeTypes & c.type)
+            for (Candidate &part : CodeGeometry::splitAtWhiteGaps(grey, c))
+                split.push_back(std::move(part));
     std::vector<Reading> readings;
-    for (const Candidate &c : candidates) {
-        if (!(s.BarcodeTypes & c.type) || outvoted(c, candidates))
+    for (const Candidate &c : split) {
+        if (outvoted(c, split))
             continue;
-        const auto place = placement(c, candidates, grey, s, frame);
+        const auto place = placement(c, split, grey, s, frame);
         if (!place)
             continue;
         const auto data = reportedData(c, s);
