@@ -2,6 +2,7 @@
 
 #include "BarcodePattern.h"
 #include "CodeGeometry.h"
+#include "Code25IndustrialDecoder.h"
 #include "CodeRules.h"
 #include "Interleaved25Decoder.h"
 #include "ModuleWidth.h"
@@ -88,13 +89,18 @@ bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
         return false;
     if (c.needsValidation && c.lines < 2)
         return false;
+    const auto &[tl, tr, br, bl] = c.corners;
+    const QPointF axis = (tr + br - tl - bl) / 2.0;
+    const double length = std::hypot(axis.x(), axis.y());
     if (c.type == Interleaved25 && c.needsValidation) {
-        const auto &[tl, tr, br, bl] = c.corners;
-        const QPointF axis = (tr + br - tl - bl) / 2.0;
-        const double length = std::hypot(axis.x(), axis.y());
         const auto decoder = [zone](const RunLengths &line) { return Interleaved25Decoder::decode(line, zone); };
         return CodeGeometry::wholeCodeBand(grey, c, decoder) >= std::max(6.0, 0.15 * length);
     }
+    // Our own decoder's reads of Code 2 of 5 likewise; their lines agree
+    // already, but those of a steep code cross it as obliquely as ZBar's.
+    // Its bars have no least height: a tenth of its length.
+    if (c.type == Industrial25)
+        return CodeGeometry::wholeCodeBand(grey, c, &Code25IndustrialDecoder::decode) >= std::max(8.0, 0.1 * length);
     return true;
 }
 

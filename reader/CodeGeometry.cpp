@@ -193,15 +193,24 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
     // Whether the line at offset across reads c whole where the candidate has it.
     const auto readsAt = [&](double offset, double *along) {
         const QPointF from = mid + n * offset - u * reach;
+        // Beyond the image is paper, but not as light as white: ink and
+        // paper are measured on the image only.
         double lo = 255, hi = 0;
         for (int i = 0; i < samples; ++i) {
             const QPointF p = from + u * (i * Step);
-            profile[static_cast<size_t>(i)] = bilinearAt(grey, p.x(), p.y());
-            lo = std::min(lo, profile[static_cast<size_t>(i)]);
-            hi = std::max(hi, profile[static_cast<size_t>(i)]);
+            const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() <= grey.width() - 1 && p.y() <= grey.height() - 1;
+            const double v = inside ? bilinearAt(grey, p.x(), p.y()) : -1;
+            profile[static_cast<size_t>(i)] = v;
+            if (inside) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
         }
         if (hi - lo < 30)
             return false;
+        for (double &v : profile)
+            if (v < 0)
+                v = hi;
         const double cut = (lo + hi) / 2.0;
         for (int i = 0; i < samples; ++i)
             dark[static_cast<size_t>(i)] = profile[static_cast<size_t>(i)] < cut;
