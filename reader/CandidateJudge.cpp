@@ -98,9 +98,13 @@ bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
     }
     // Our own decoder's reads of Code 2 of 5 likewise; their lines agree
     // already, but those of a steep code cross it as obliquely as ZBar's.
-    // Its bars have no least height: a tenth of its length.
-    if (c.type == Industrial25)
-        return CodeGeometry::wholeCodeBand(grey, c, &Code25IndustrialDecoder::decode) >= std::max(8.0, 0.1 * length);
+    // Its bars have no least height: a tenth of its length, or as far across
+    // as its own lines reached on a code printed lower than that.
+    if (c.type == Industrial25) {
+        const double across = std::hypot((bl - tl).x(), (bl - tl).y());
+        const double band = CodeGeometry::wholeCodeBand(grey, c, &Code25IndustrialDecoder::decode);
+        return band >= 1 && band >= std::min(std::max(8.0, 0.1 * length), across + 1);
+    }
     return true;
 }
 

@@ -232,13 +232,13 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
             double along = 0;
             if (!readsAt(sign * first, &along))
                 continue;
-            // From the first line that reads it, outwards both ways; a speck
-            // may spoil two lines in a row, not three.
+            // From the first line that reads it, outwards both ways; specks
+            // left by the noise filter may spoil a few lines in a row.
             double reached[2] = {sign * first, sign * first};
             for (int side = 0; side < 2; ++side) {
                 double at = sign * first, pos = along;
                 const double dir = side == 0 ? 1.0 : -1.0;
-                for (int misses = 0; misses < 3;) {
+                for (int misses = 0; misses < std::max(6.0, length / 10);) {
                     at += dir;
                     if (std::abs(at - sign * first) > 4 * length)
                         break;
