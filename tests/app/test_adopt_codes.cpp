@@ -427,6 +427,14 @@ TEST_F(AdoptCodes, DoubleClickAdoptsOneMarkAndTheLimitHolds)
     EXPECT_EQ(window->ListView1->selectedItems().value(0), window->areaItem(3));
     pressKeys(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(window->areaCount(), 3);
+    // Read again, the marks lie over the boxes: still the area's menu too.
+    detectAll();
+    entries.clear();
+    chooseFromContextMenu(pointAtCode(ean), Tfmain::AdoptMarkText, nullptr, &entries);
+    EXPECT_TRUE(entries.contains("Umbenennen")) << entries.join("|").toStdString();
+    ASSERT_EQ(window->areaCount(), 4);
+    pressKeys(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(window->areaCount(), 3);
 
     // Ctrl+Z takes the last adoption only.
     pressKeys(Qt::Key_Z, Qt::ControlModifier);
