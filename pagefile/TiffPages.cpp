@@ -201,19 +201,42 @@ private:
     }
 
     // Compressed strips decode in sequence: rows above the region are read
-    // and dropped, rows below it are never decoded.
+    // and dropped. Rows below it are decoded too, and dropped, so that a page
+    // with garbage in any strip gets one verdict whatever part of it is asked
+    // for: the view reads every row, and an area above the garbage must not
+    // pass where the whole page fails. libtiff reports some damage only to the
+    // error handler (a fax decoder's bad code word, a JPEG strip's unknown
+    // marker) and goes on, so its first error counts as much as a failed row.
     template <typename Row> void readRows(int page, const QRect &region, tmsize_t needed, Row &&row)
     {
         const tmsize_t lineSize = TIFFScanlineSize(m_tif);
         if (lineSize < needed || lineSize <= 0)
             PageErrors::pageDamaged(path(), page, QStringLiteral("Zeilenlänge %1").arg(lineSize));
+        uint32_t height = 0;
+        TIFFGetField(m_tif, TIFFTAG_IMAGELENGTH, &height);
+        uint16_t compression = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(m_tif, TIFFTAG_COMPRESSION, &compression);
+        // Plain rows hold no code to be damaged; checkDataInFile saw that they are all there.
+        const int last = compression == COMPRESSION_NONE ? region.bottom() : int(height) - 1;
         std::vector<uchar> line(static_cast<size_t>(lineSize));
-        for (int y = 0; y <= region.bottom(); ++y) {
+        startDecoding();
+        for (int y = 0; y <= last; ++y) {
             if (TIFFReadScanline(m_tif, line.data(), uint32_t(y), 0) < 0)
                 PageErrors::pageDamaged(path(), page, why(QStringLiteral("Zeile %1 fehlt").arg(y)));
-            if (y >= region.top())
+            checkDecoded(page);
+            if (y >= region.top() && y <= region.bottom())
                 row(line.data(), y - region.top());
         }
+    }
+
+    // Errors of reading the directory that libtiff got over (a private tag it
+    // drops) are no damage of the pixels; what the decoders report from here
+    // on is.
+    void startDecoding() { m_messages->firstError.clear(); }
+    void checkDecoded(int page) const
+    {
+        if (!m_messages->firstError.isEmpty())
+            PageErrors::pageDamaged(path(), page, m_messages->firstError);
     }
 
     QImage readGreyRows(int page, int width, const QRect &region, int bps, bool minIsWhite)
@@ -268,9 +291,11 @@ private:
         if (!TIFFRGBAImageOK(m_tif, emsg))
             PageErrors::unsupportedPage(path(), page, QString::fromLocal8Bit(emsg));
         QImage rgba = allocate(page, size, QImage::Format_RGBA8888);
+        startDecoding();
         if (!TIFFReadRGBAImageOriented(m_tif, uint32_t(size.width()), uint32_t(size.height()),
                                        reinterpret_cast<uint32_t *>(rgba.bits()), ORIENTATION_TOPLEFT, 1))
             PageErrors::pageDamaged(path(), page, why(QStringLiteral("Bilddaten unlesbar")));
+        checkDecoded(page);
         if (region != rgba.rect())
             rgba = rgba.copy(region);
         const QImage out = PagePixels::convert(rgba, pixels);

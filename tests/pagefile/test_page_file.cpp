@@ -6,6 +6,7 @@
 #include "../platform/imageview/Fixtures.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -419,4 +420,104 @@ TEST_F(PageFileTest, PixelLimitCountsThePageNotOnlyItsSides)
             EXPECT_TRUE(message.contains(QStringLiteral("höchstens 250 Millionen Pixel"))) << message.toStdString();
         }
     }
+}
+
+// Garbage inside a strip (the file is whole, its compressed bytes are not)
+// must give one verdict whatever part of the page is read: the view reads
+// every row and refused such a page, while an area above the garbage decoded
+// fine and the reader scanned it. For every compression a scanner writes, the
+// lower part of the page's data is overwritten; the top rows, the bottom rows
+// and the whole page are each refused, as the view and the reader read them.
+TEST_F(PageFileTest, GarbageInsideAStripIsRefusedForEveryRegion)
+{
+    const QImage page = fixtures::samplePage(200, 320, true);
+    const struct
+    {
+        const char *file;
+        TiffKind kind;
+    } cases[] = {
+        {"g4.tif", TiffKind::G4},
+        {"g3.tif", TiffKind::G3},
+        {"lzw-grey.tif", TiffKind::LzwGrey},
+        {"lzw-rgb.tif", TiffKind::LzwRgb},
+        {"jpeg.tif", TiffKind::JpegRgb},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(fixtures::writeTiff(path(c.file), {page}, c.kind));
+        ASSERT_EQ(PageFile(path(c.file)).read(1).image.size(), page.size()) << "the page reads before the damage";
+        // The strip holding row 240 gets garbage from the middle of its bytes on
+        // (single-strip fax pages: from the middle of the page's data).
+        {
+            TIFF *t = TIFFOpen(QFile::encodeName(path(c.file)).constData(), "r");
+            ASSERT_TRUE(t);
+            const uint32_t strip = TIFFComputeStrip(t, 240, 0);
+            const qint64 at = qint64(TIFFGetStrileOffset(t, strip));
+            const qint64 bytes = qint64(TIFFGetStrileByteCount(t, strip));
+            TIFFClose(t);
+            ASSERT_GT(bytes, 8);
+            QByteArray garbage;
+            uint32_t seed = 12345;
+            for (qint64 i = bytes / 2; i < bytes; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                garbage.append(char(seed >> 23));
+            }
+            QFile f(path(c.file));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(at + bytes / 2));
+            ASSERT_EQ(f.write(garbage), garbage.size());
+        }
+        for (const QRect &region : {QRect(0, 0, 200, 20), QRect(), QRect(10, 300, 50, 20)}) {
+            for (Pixels pixels : {Pixels::Grey, Pixels::AsStored}) {
+                SCOPED_TRACE(region.y());
+                const QString message = errorOf([&] { PageFile(path(c.file)).read(1, pixels, region); });
+                EXPECT_TRUE(message.contains(
+                    QStringLiteral("Seite 1 der Bilddatei \"%1\" ist beschädigt").arg(path(c.file))))
+                    << message.toStdString();
+            }
+        }
+    }
+}
+
+// An A3 colour scan at 600 dpi (70 million pixels) is inside the page limit,
+// but held as Qt holds colour, four bytes a pixel, it passes Qt's default
+// allocation limit of 256 MB: the view showed it while the reader, for the
+// whole page and for an area, was refused with "kann nicht gelesen werden".
+// The page unit reads it both ways, the area without the rest of the page.
+TEST_F(PageFileTest, ColourPageBeyondQtsDefaultAllocationLimitIsRead)
+{
+    const QSize a3(7016, 9921);
+    ASSERT_GT(qint64(a3.width()) * a3.height() * 4, qint64(256) * 1024 * 1024);
+    ASSERT_TRUE(PageFile::fitsLimits(a3.width(), a3.height()));
+    const QRect green(1000, 600, 1200, 900), black(5000, 8000, 900, 700);
+    {
+        QImage scan(a3, QImage::Format_RGB888);
+        scan.fill(Qt::white);
+        QPainter p(&scan);
+        p.fillRect(green, QColor(40, 160, 90));
+        p.fillRect(black, Qt::black);
+        p.end();
+        scan.setDotsPerMeterX(qRound(600 / 0.0254));
+        scan.setDotsPerMeterY(qRound(600 / 0.0254));
+        ASSERT_TRUE(scan.save(path("a3.jpg"), "JPEG", 80));
+    }
+    const QString file = path("a3.jpg");
+
+    const PageFile::Page area = PageFile(file).read(1, Pixels::AsStored, green.adjusted(-100, -100, 100, 100));
+    ASSERT_EQ(area.image.size(), green.size() + QSize(200, 200));
+    EXPECT_EQ(area.size, a3);
+    EXPECT_NEAR(area.dpiX, 600, 0.1);
+    const QRgb inside = area.image.pixel(600, 500);
+    EXPECT_NEAR(qRed(inside), 40, 8);
+    EXPECT_NEAR(qGreen(inside), 160, 8);
+    EXPECT_NEAR(qBlue(inside), 90, 8);
+    EXPECT_GT(qGray(area.image.pixel(20, 20)), 245);
+
+    // The whole page as the reader takes it; the view's colour copy comes
+    // from the same decoded page.
+    const QImage img = PageFile(file).read(1, Pixels::Grey).image;
+    ASSERT_EQ(img.size(), a3);
+    EXPECT_LT(grey(img, black.center().x(), black.center().y()), 10);
+    EXPECT_NEAR(grey(img, green.center().x(), green.center().y()), qGray(40, 160, 90), 8);
+    EXPECT_GT(grey(img, 3000, 5000), 245);
 }
