@@ -95,10 +95,11 @@ package)
   deb=${debs[0]}
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 
-  # Qt loads the SQL drivers and image formats as plugins, which shlibdeps
-  # cannot see; the libraries it does see must be there as well.
+  # Qt loads the SQL drivers and image formats as plugins and its German
+  # texts from a file, which shlibdeps cannot see; the libraries it does see
+  # must be there as well.
   depends=$(dpkg-deb -f "$deb" Depends)
-  for p in libqt6sql6-sqlite libqt6sql6-psql qt6-image-formats-plugins libqt6widgets6 libzxing2; do
+  for p in libqt6sql6-sqlite libqt6sql6-psql qt6-image-formats-plugins qt6-translations-l10n libqt6widgets6 libzxing2; do
     printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$p\b" || fail "Depends does not name $p: $depends"
   done
 
