@@ -11,11 +11,12 @@
 #include "ZbarReader.h"
 #include "ZxingReader.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QTransform>
 
 #include <algorithm>
 #include <functional>
-#include <map>
 
 using namespace BarcodeFlag;
 
@@ -57,109 +58,172 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
     const ImageFilters::InkAndPaper levels = ImageFilters::inkAndPaper(grey);
     if (levels.paper - levels.ink >= 32)
         threshold = std::min(threshold, (levels.ink + levels.paper + 1) / 2);
-    const QImage bw = ImageFilters::binarize(grey, threshold);
+    // A page that is black and white already (a fax, a G4 scan) is its own
+    // cut: the library reads the same pixels once, and its reading stands
+    // for both passes.
+    const bool alreadyCut = ImageFilters::isBinarized(grey, threshold);
+    const QImage bw = alreadyCut ? grey : ImageFilters::binarize(grey, threshold);
     const std::int32_t mask = s.BarcodeTypes;
-
-    std::vector<Candidate> all;
-    auto add = [&all](std::vector<Candidate> more) { all.insert(all.end(), more.begin(), more.end()); };
-    // The zxing-cpp passes are independent: half of them run in a copy of
-    // the process on the second core while this one does the rest, our own
-    // decoders and ZBar.
-    // Every image is made here: Qt's scaling and painting may use threads,
-    // which a forked copy does not have.
-    struct PassImage
-    {
-        QImage image;
-        QTransform back;
-    };
-    std::vector<PassImage> passImages = {{grey, QTransform()}, {bw, QTransform()}};
-    if (std::min(grey.width(), grey.height()) >= 160)
-        passImages.push_back({ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2)});
-    if (s.UseOverSampling && qint64(grey.width()) * grey.height() <= 12'000'000)
-        passImages.push_back({ImageFilters::rescale(grey, 2.0), QTransform::fromScale(0.5, 0.5)});
-    // Tilted codes, PDF417 included: passes turned in steps of the skew list,
-    // each covering about four degrees either side.
-    const int steps = std::clamp(s.SkewTolerance, 0, 5);
+    const int minLines = s.ErrorCorrection ? 1 : 2;
     const bool zxingTypes = ZxingReader::typesRead(mask) != 0;
-    std::map<int, PassImage> turnedBy; // by angle
-    for (int k = 1; k <= steps; ++k)
-        for (int sign : {1, -1}) {
-            QTransform back;
-            const QImage turned = ImageFilters::turned(grey, sign * 8.0 * k, &back);
-            turnedBy[sign * 8 * k] = {turned, back};
-            if (zxingTypes)
-                passImages.push_back({turned, back});
-        }
-    using Pass = std::function<std::vector<Candidate>()>;
-    std::vector<Pass> zxingPasses;
-    for (const PassImage &p : passImages)
-        zxingPasses.push_back([&] { return ZxingReader::read(p.image, mask, s.ErrorCorrection ? 1 : 2, p.back); });
-    std::vector<Pass> elsewhere, here;
-    for (size_t i = 0; i < zxingPasses.size(); ++i)
-        (i % 2 == 0 && zxingPasses.size() > 1 ? elsewhere : here).push_back(zxingPasses[i]);
-    std::optional<IsolatedRun> second;
-    if (!elsewhere.empty())
-        second.emplace([&] {
-            std::vector<Candidate> out;
-            for (const Pass &pass : elsewhere)
-                for (Candidate &c : pass())
-                    out.push_back(std::move(c));
-            return CandidateWire::pack(out);
-        });
-    for (const Pass &pass : here)
-        add(pass());
+    const int steps = std::clamp(s.SkewTolerance, 0, 5);
 
-    // Our own decoders read rows and columns, each of which holds a code
-    // tilted by some degrees; tilted further they are read on the turned
-    // images of 16, 32 and 40 degrees.
-    const bool ownDecoders = mask & (Industrial25 | Patch);
-    std::vector<std::pair<QImage, QTransform>> views;
-    if (ownDecoders) {
-        views.emplace_back(bw, QTransform());
-        for (int k : {2, 4, 5})
-            for (int sign : {1, -1})
-                if (k <= steps) {
-                    const PassImage &t = turnedBy[sign * 8 * k];
-                    views.emplace_back(ImageFilters::binarize(t.image, threshold), t.back);
-                }
-    }
+    ScanLineReader::Options lineOptions;
+    lineOptions.lineJump = std::clamp(s.LineJump, 1, 1000);
+    lineOptions.minLines = minLines;
+    lineOptions.type = Industrial25;
+    ScanLineReader::Options patchOptions = lineOptions;
+    patchOptions.type = Patch;
+    // Bars at least 0.75 in long, less a quarter for print and tilt.
+    const int dpi = std::clamp(frame.dpi, 10, 4800);
+    patchOptions.minExtentPixels = static_cast<int>(0.75 * 0.75 * dpi);
+    patchOptions.joinAcrossGaps = true;
+    const auto patchDecoder = [dpi](const RunLengths &line) { return PatchCodeDecoder::decode(line, dpi); };
     const auto mapped = [](std::vector<Candidate> list, const QTransform &back) {
         for (Candidate &c : list)
             for (QPointF &p : c.corners)
                 p = back.map(p);
         return list;
     };
-    ScanLineReader::Options lineOptions;
-    lineOptions.lineJump = std::clamp(s.LineJump, 1, 1000);
-    lineOptions.minLines = s.ErrorCorrection ? 1 : 2;
-    if (mask & Industrial25) {
-        lineOptions.type = Industrial25;
-        for (const auto &[view, back] : views)
-            add(mapped(ScanLineReader::read(view, &Code25IndustrialDecoder::decode, lineOptions), back));
+
+    // What is read, as slots in the order the judge sees them: the library's
+    // passes (every second one first), our own decoders' views, ZBar, the
+    // library's other passes. The order stays the same however the work is
+    // shared out, so that the judgement does not depend on it.
+    struct Slots
+    {
+        std::vector<std::vector<Candidate>> found;
+        int add()
+        {
+            found.emplace_back();
+            return static_cast<int>(found.size()) - 1;
+        }
+    } reads;
+    // The library's passes: the page, its cut, half and double size, and the
+    // turns of the skew list, each about four degrees either side.
+    std::vector<int> zxingOrder; // pass number -> position among the library's passes
+    const bool half = std::min(grey.width(), grey.height()) >= 160;
+    const bool twice = s.UseOverSampling && qint64(grey.width()) * grey.height() <= 12'000'000;
+    std::vector<int> turns; // degrees, in the order of the passes
+    for (int k = 1; k <= steps; ++k)
+        for (int sign : {1, -1})
+            turns.push_back(sign * 8 * k);
+    const int zxingCount = 2 + int(half) + int(twice) + (zxingTypes ? int(turns.size()) : 0);
+    // Our own decoders read rows and columns, each of which holds a code
+    // tilted by some degrees; tilted further they are read on the turns of
+    // 16, 32 and 40 degrees.
+    const bool ownDecoders = mask & (Industrial25 | Patch);
+    std::vector<int> ownTurns;
+    if (ownDecoders)
+        for (int k : {2, 4, 5})
+            for (int sign : {1, -1})
+                if (k <= steps)
+                    ownTurns.push_back(sign * 8 * k);
+    std::vector<int> zxingSlot(static_cast<size_t>(zxingCount));
+    for (int i = 1; i < zxingCount; i += 2)
+        zxingSlot[size_t(i)] = reads.add();
+    const int views = ownDecoders ? 1 + int(ownTurns.size()) : 0;
+    std::vector<int> industrialSlot(size_t(views), -1), patchSlot(size_t(views), -1);
+    for (int v = 0; v < views && (mask & Industrial25); ++v)
+        industrialSlot[size_t(v)] = reads.add();
+    for (int v = 0; v < views && (mask & Patch); ++v)
+        patchSlot[size_t(v)] = reads.add();
+    const int zbarSlot = reads.add();
+    for (int i = 0; i < zxingCount; i += 2)
+        zxingSlot[size_t(i)] = reads.add();
+
+    using Found = std::vector<std::pair<int, std::vector<Candidate>>>;
+    const auto ownReads = [&](const QImage &view, const QTransform &back, int v, Found &out) {
+        if (industrialSlot[size_t(v)] >= 0)
+            out.emplace_back(industrialSlot[size_t(v)],
+                             mapped(ScanLineReader::read(view, &Code25IndustrialDecoder::decode, lineOptions), back));
+        // Patch bars are far wider than any speck: a majority pass costs them
+        // nothing. (NoiseReduction has already done it when set.)
+        if (patchSlot[size_t(v)] >= 0)
+            out.emplace_back(patchSlot[size_t(v)],
+                             mapped(ScanLineReader::read(passes == 0 ? ImageFilters::majority3x3(view) : view,
+                                                         patchDecoder, patchOptions),
+                                    back));
+    };
+    const auto zxing = [&](const QImage &img, const QTransform &back) {
+        return ZxingReader::read(img, mask, minLines, back);
+    };
+
+    // The jobs, the costliest first, so that the two cores finish together.
+    // Each makes the images it reads itself: a turned page is made, read and
+    // dropped in the process that reads it.
+    const auto packed = [](const Found &found) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        for (const auto &[slot, candidates] : found)
+            out << qint32(slot) << CandidateWire::pack(candidates);
+        return bytes;
+    };
+    std::vector<SharedJob> jobs;
+    std::vector<int> byTilt(turns.size());
+    for (size_t t = 0; t < turns.size(); ++t)
+        byTilt[t] = int(t);
+    std::stable_sort(byTilt.begin(), byTilt.end(),
+                     [&](int a, int b) { return std::abs(turns[size_t(a)]) > std::abs(turns[size_t(b)]); });
+    for (int t : byTilt) {
+        const int degrees = turns[size_t(t)];
+        const auto own = std::find(ownTurns.begin(), ownTurns.end(), degrees);
+        const int view = own == ownTurns.end() ? -1 : 1 + int(own - ownTurns.begin());
+        if (!zxingTypes && view < 0)
+            continue;
+        jobs.push_back({[&, t, degrees, view] {
+            Found out;
+            QTransform back;
+            const QImage turnedGrey = ImageFilters::turned(grey, degrees, &back);
+            if (zxingTypes)
+                out.emplace_back(zxingSlot[size_t(2 + int(half) + int(twice) + t)], zxing(turnedGrey, back));
+            if (view >= 0)
+                ownReads(ImageFilters::binarize(turnedGrey, threshold), back, view, out);
+            return packed(out);
+        }});
     }
-    if (mask & Patch) {
-        ScanLineReader::Options patchOptions = lineOptions;
-        patchOptions.type = Patch;
-        // Bars at least 0.75 in long, less a quarter for print and tilt.
-        const int dpi = std::clamp(frame.dpi, 10, 4800);
-        patchOptions.minExtentPixels = static_cast<int>(0.75 * 0.75 * dpi);
-        patchOptions.joinAcrossGaps = true;
-        const auto decoder = [dpi](const RunLengths &line) { return PatchCodeDecoder::decode(line, dpi); };
-        // Patch bars are far wider than any speck: a median pass costs them nothing.
-        // (NoiseReduction has already done it when set.)
-        for (const auto &[view, back] : views) {
-            const QImage clean = passes == 0 ? ImageFilters::majority3x3(view) : view;
-            add(mapped(ScanLineReader::read(clean, decoder, patchOptions), back));
+    jobs.push_back({[&] { return packed({{zxingSlot[0], zxing(grey, QTransform())}}); }});
+    if (!alreadyCut)
+        jobs.push_back({[&] { return packed({{zxingSlot[1], zxing(bw, QTransform())}}); }});
+    if (views > 0)
+        jobs.push_back({[&] {
+            Found out;
+            ownReads(bw, QTransform(), 0, out);
+            return packed(out);
+        }});
+    if (twice)
+        jobs.push_back({[&] {
+            return packed({{zxingSlot[size_t(2 + int(half))],
+                            zxing(ImageFilters::rescale(grey, 2.0), QTransform::fromScale(0.5, 0.5))}});
+        }});
+    if (half)
+        jobs.push_back({[&] {
+            return packed({{zxingSlot[2], zxing(ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2))}});
+        }});
+    // ZBar's readings carry more than the way back from a copy does: it
+    // reads here, into its slot.
+    jobs.push_back({[&] {
+                        reads.found[size_t(zbarSlot)] = ZbarReader::read(grey, mask, s.LineJump);
+                        return QByteArray();
+                    },
+                    true});
+
+    for (const QByteArray &bytes : runShared(jobs)) {
+        QDataStream in(bytes);
+        while (!in.atEnd()) {
+            qint32 slot = -1;
+            QByteArray candidates;
+            in >> slot >> candidates;
+            if (in.status() != QDataStream::Ok || slot < 0 || size_t(slot) >= reads.found.size())
+                break;
+            reads.found[size_t(slot)] = CandidateWire::unpack(candidates);
         }
     }
-    add(ZbarReader::read(grey, mask, s.LineJump));
-    if (second) {
-        if (const auto theirs = second->result())
-            add(CandidateWire::unpack(*theirs));
-        else // the copy died as a whole: its passes isolate each call themselves, so read them here
-            for (const Pass &pass : elsewhere)
-                add(pass());
-    }
+    if (alreadyCut)
+        reads.found[size_t(zxingSlot[1])] = reads.found[size_t(zxingSlot[0])];
+    std::vector<Candidate> all;
+    for (std::vector<Candidate> &found : reads.found)
+        all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return CandidateJudge::judge(all, grey, origin, s, frame);
 }
 

@@ -3,6 +3,7 @@
 #include "BarcodePattern.h"
 #include "CodeGeometry.h"
 #include "CodeRules.h"
+#include "Interleaved25Decoder.h"
 #include "ModuleWidth.h"
 #include "U_misc.h"
 
@@ -69,16 +70,32 @@ std::optional<CodeGeometry::Orientation> placement(const Candidate &c, const std
 
 // ZBar's reads rest on verification: a check digit where the type has one
 // (EAN, UPC, Code 128), else a quiet zone of five elements at least, whatever
-// QuietZoneSize allows, and two scan lines that agree.
+// QuietZoneSize allows, and two scan lines that agree. Interleaved 2 of 5 has
+// no check at all, and ZBar's lines cross a tilted code obliquely: a line that
+// leaves it through its upper edge reads a piece of it, start to a cut that
+// looks like the stop, and the next lines may read the same. ZBar's reading
+// counts when lines along the code, at right angles to its bars, read it whole
+// between start and stop with their quiet zones across a band of at least
+// 15 % of its length (the bars' least height); four-digit codes, which
+// zxing-cpp does not read at all, rest on this alone.
 bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
 {
     if (!c.linear)
         return true;
     const bool checked = isEanUpc(c.type) || c.type == Code128;
-    const int zone = std::max(s.QuietZoneSize, c.needsValidation && !checked ? 5 : 0);
-    if (zone > 0 && !CodeGeometry::quietZoneOk(grey, c, std::min(zone, 100)))
+    const int zone = std::min(std::max(s.QuietZoneSize, c.needsValidation && !checked ? 5 : 0), 100);
+    if (zone > 0 && !CodeGeometry::quietZoneOk(grey, c, zone))
         return false;
-    return !(c.needsValidation && c.lines < 2);
+    if (c.needsValidation && c.lines < 2)
+        return false;
+    if (c.type == Interleaved25 && c.needsValidation) {
+        const auto &[tl, tr, br, bl] = c.corners;
+        const QPointF axis = (tr + br - tl - bl) / 2.0;
+        const double length = std::hypot(axis.x(), axis.y());
+        const auto decoder = [zone](const RunLengths &line) { return Interleaved25Decoder::decode(line, zone); };
+        return CodeGeometry::wholeCodeBand(grey, c, decoder) >= std::max(6.0, 0.15 * length);
+    }
+    return true;
 }
 
 struct Reading
@@ -247,7 +264,8 @@ std::optional<QString> reportedData(const Candidate &c, const ReaderSettings &s)
         if (!s.ShowCheckDigit)
             data.chop(1);
     } else if (c.type == Interleaved25 && c.needsValidation) {
-        if (data.size() < 6 || data.size() % 2 != 0)
+        // Shorter codes are too easily a piece of a longer one to be believed.
+        if (data.size() < 4 || data.size() % 2 != 0)
             return std::nullopt;
     }
     return data;

@@ -32,7 +32,7 @@ QList<BarcodeResult> judge(const std::vector<Candidate> &candidates, const QImag
 // The data the settings make of a reading: Code 39 check character, full
 // ASCII and start/stop characters, the GTIN check digit (shown or not), UPC-E
 // as EAN-13. Nothing when a check the settings ask for fails, or when an
-// unconfirmed Interleaved 2 of 5 reading is too short or odd in length.
+// Interleaved 2 of 5 reading of ZBar is under four digits or odd in length.
 std::optional<QString> reportedData(const Candidate &c, const ReaderSettings &settings);
 
 // Whether the reported data passes ReadNumeric, the length limits (patch

@@ -97,14 +97,16 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
     if (length < 4)
         return false;
     const QPointF u = axis / length;
-    const QPointF n(-u.y(), u.x());
     const double halfHeight = std::hypot((bl - tl).x(), (bl - tl).y()) / 2.0;
     int good = 0, lines = 0;
-    for (double offset : {0.0, -halfHeight / 2.0, halfHeight / 2.0}) {
+    // Lines a quarter of the way in from the upper and lower edge run between
+    // the code's start and end edges: on a code read obliquely those move
+    // along the line from one line to the next.
+    for (double share : {0.5, 0.25, 0.75}) {
         if (lines > 0 && halfHeight < 4)
             break;
         ++lines;
-        const QPointF s = start + n * offset, e = end + n * offset;
+        const QPointF s = tl + (bl - tl) * share, e = tr + (br - tr) * share;
         std::vector<int> samples;
         int lo = 255, hi = 0;
         for (int i = 0; i <= static_cast<int>(length); ++i) {
@@ -154,6 +156,96 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
             ++good;
     }
     return lines > 0 && good * 2 > lines;
+}
+
+namespace {
+
+double bilinearAt(const QImage &g, double x, double y)
+{
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    return (1 - fy) * ((1 - fx) * greyAt(g, x0, y0) + fx * greyAt(g, x0 + 1, y0))
+           + fy * ((1 - fx) * greyAt(g, x0, y0 + 1) + fx * greyAt(g, x0 + 1, y0 + 1));
+}
+
+// Half-pixel steps keep narrow elements of one and a half pixels apart.
+constexpr double Step = 0.5;
+
+} // namespace
+
+double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &decoder)
+{
+    const auto &[tl, tr, br, bl] = c.corners;
+    const QPointF start = (tl + bl) / 2.0, end = (tr + br) / 2.0;
+    const double readLength = std::hypot((end - start).x(), (end - start).y());
+    if (readLength < 8)
+        return 0;
+    const double angle = readingAngle(c, grey) * std::numbers::pi / 180.0;
+    const QPointF u(std::cos(angle), std::sin(angle)), n(-u.y(), u.x());
+    // The read line may cross the bars obliquely: the code's length is what
+    // it covers along the axis.
+    const QPointF mid = (start + end) / 2.0;
+    const double length = std::abs(QPointF::dotProduct(end - start, u));
+    const double reach = length / 2.0 + std::max(20.0, length / 3.0);
+    const int samples = static_cast<int>(2 * reach / Step);
+    std::vector<double> profile(static_cast<size_t>(samples));
+    std::vector<unsigned char> dark(static_cast<size_t>(samples));
+    // Whether the line at offset across reads c whole where the candidate has it.
+    const auto readsAt = [&](double offset, double *along) {
+        const QPointF from = mid + n * offset - u * reach;
+        double lo = 255, hi = 0;
+        for (int i = 0; i < samples; ++i) {
+            const QPointF p = from + u * (i * Step);
+            profile[static_cast<size_t>(i)] = bilinearAt(grey, p.x(), p.y());
+            lo = std::min(lo, profile[static_cast<size_t>(i)]);
+            hi = std::max(hi, profile[static_cast<size_t>(i)]);
+        }
+        if (hi - lo < 30)
+            return false;
+        const double cut = (lo + hi) / 2.0;
+        for (int i = 0; i < samples; ++i)
+            dark[static_cast<size_t>(i)] = profile[static_cast<size_t>(i)] < cut;
+        for (const RowHit &h : decoder(RunLengths::fromDarkFlags(dark.data(), samples))) {
+            const double hitLength = (h.end - h.start) * Step;
+            const double centre = (h.start + h.end) / 2.0 * Step - reach;
+            if (h.data == c.data && std::abs(hitLength - length) <= 0.2 * length + 3
+                && std::abs(centre - *along) <= 0.25 * length + 3) {
+                *along = centre; // a tilted code's middle moves along as the lines move across
+                return true;
+            }
+        }
+        return false;
+    };
+    const double across = std::hypot((bl - tl).x(), (bl - tl).y());
+    double band = 0;
+    for (double first = 0; first <= across / 2.0 + 3 && band == 0; first += 1) {
+        for (double sign : {1.0, -1.0}) {
+            double along = 0;
+            if (!readsAt(sign * first, &along))
+                continue;
+            // From the first line that reads it, outwards both ways; a speck
+            // may spoil two lines in a row, not three.
+            double reached[2] = {sign * first, sign * first};
+            for (int side = 0; side < 2; ++side) {
+                double at = sign * first, pos = along;
+                const double dir = side == 0 ? 1.0 : -1.0;
+                for (int misses = 0; misses < 3;) {
+                    at += dir;
+                    if (std::abs(at - sign * first) > 4 * length)
+                        break;
+                    if (readsAt(at, &pos)) {
+                        reached[side] = at;
+                        misses = 0;
+                    } else {
+                        ++misses;
+                    }
+                }
+            }
+            band = std::abs(reached[0] - reached[1]) + 1;
+            break;
+        }
+    }
+    return band;
 }
 
 QRect boundingRect(const Candidate &c, QPoint origin)

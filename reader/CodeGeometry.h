@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Candidate.h"
+#include "RowHit.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+
+#include <functional>
 
 // Where a code lies and how it is turned, measured on the grey image it was
 // read from (corners in that image's pixels).
@@ -35,6 +38,15 @@ Orientation orientationOf(double angle);
 // is at least modules narrow elements wide. A majority of three lines decides,
 // so that a speck of dust on one of them does not.
 bool quietZoneOk(const QImage &grey, const Candidate &c, int modules);
+
+// How far across the code (pixels) lines parallel to its axis, at right
+// angles to its bars as measured on the image, read it whole: decoder finds
+// c's data on each of them, at the place and of the length the candidate
+// gives. A fragment that a line cutting a tilted code obliquely took for a
+// code, or a pattern within another code, reads on the one line it was found
+// on and not along the code; a code reads on every line across its bars.
+using LineDecoder = std::function<std::vector<RowHit>(const RunLengths &)>;
+double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &decoder);
 
 // The code's bounding box in page pixels (origin: the image's top left on
 // the page). A level code read on one scan line gives a box one pixel high.

@@ -1,52 +1,121 @@
 #include "ImageFilters.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <vector>
+
+// Every filter here runs on whole pages, several times a scan, and some of
+// them in a forked copy of the helper: they are plain loops over the pixels
+// (no Qt painting or scaling, which may hand work to threads that a forked
+// copy does not have), each a fixed number of operations per pixel.
 
 namespace {
 
-// One-dimensional running minimum or maximum over a window of w pixels
-// centred on each pixel, along rows (horizontal) or columns.
+// Running minimum (dark spreads) or maximum (light spreads) over a window of
+// w pixels, (w - 1) / 2 before each pixel and the rest after it, clipped at
+// the image's edges. Van Herk's method: per block of w pixels one running
+// extreme forwards and one backwards, and each window is the extreme of the
+// backward value at its start and the forward value at its end, whatever w.
 template <typename Pick>
-QImage runningExtreme(const QImage &src, int w, bool horizontal, Pick pick)
+void runningExtremeLine(const uchar *in, uchar *out, int length, int w, uchar neutral, Pick pick,
+                        std::vector<uchar> &padded, std::vector<uchar> &forward, std::vector<uchar> &backward)
 {
-    QImage out(src.size(), QImage::Format_Grayscale8);
-    const int width = src.width();
-    const int height = src.height();
     const int before = (w - 1) / 2;
     const int after = w - 1 - before;
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    std::vector<uchar> line(static_cast<size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        for (int i = 0; i < length; ++i)
-            line[static_cast<size_t>(i)] = horizontal ? src.constScanLine(l)[i] : src.constScanLine(i)[l];
-        for (int i = 0; i < length; ++i) {
-            uchar v = line[static_cast<size_t>(i)];
-            for (int k = std::max(0, i - before); k <= std::min(length - 1, i + after); ++k)
-                v = pick(v, line[static_cast<size_t>(k)]);
-            if (horizontal)
-                out.scanLine(l)[i] = v;
-            else
-                out.scanLine(i)[l] = v;
+    const int n = length + before + after;
+    const int blocks = (n + w - 1) / w;
+    const int size = blocks * w;
+    padded.assign(static_cast<size_t>(size), neutral);
+    std::copy_n(in, length, padded.begin() + before);
+    forward.resize(static_cast<size_t>(size));
+    backward.resize(static_cast<size_t>(size));
+    for (int b = 0; b < size; b += w) {
+        forward[size_t(b)] = padded[size_t(b)];
+        for (int i = b + 1; i < b + w; ++i)
+            forward[size_t(i)] = pick(forward[size_t(i - 1)], padded[size_t(i)]);
+        backward[size_t(b + w - 1)] = padded[size_t(b + w - 1)];
+        for (int i = b + w - 2; i >= b; --i)
+            backward[size_t(i)] = pick(backward[size_t(i + 1)], padded[size_t(i)]);
+    }
+    // Output pixel i covers padded[i .. i + w - 1].
+    for (int i = 0; i < length; ++i)
+        out[i] = pick(backward[size_t(i)], forward[size_t(i + w - 1)]);
+}
+
+template <typename Pick>
+QImage runningExtreme(const QImage &src, int w, uchar neutral, Pick pick)
+{
+    const int width = src.width();
+    const int height = src.height();
+    QImage across(src.size(), QImage::Format_Grayscale8);
+    std::vector<uchar> padded, forward, backward;
+    for (int y = 0; y < height; ++y)
+        runningExtremeLine(src.constScanLine(y), across.scanLine(y), width, w, neutral, pick, padded, forward,
+                           backward);
+    // Down the columns the same, a whole row at a time, so that memory is read in order.
+    const int before = (w - 1) / 2;
+    const int after = w - 1 - before;
+    const int n = height + before + after;
+    const int size = (n + w - 1) / w * w;
+    const auto paddedRow = [&](int i) -> const uchar * {
+        const int y = i - before;
+        return y >= 0 && y < height ? across.constScanLine(y) : nullptr;
+    };
+    std::vector<uchar> fw(static_cast<size_t>(size) * width), bw(static_cast<size_t>(size) * width);
+    const auto row = [&](std::vector<uchar> &v, int i) { return v.data() + static_cast<size_t>(i) * width; };
+    const auto fill = [&](uchar *dst, int i) {
+        if (const uchar *r = paddedRow(i))
+            std::copy_n(r, width, dst);
+        else
+            std::fill_n(dst, width, neutral);
+    };
+    for (int b = 0; b < size; b += w) {
+        fill(row(fw, b), b);
+        for (int i = b + 1; i < b + w; ++i) {
+            uchar *dst = row(fw, i);
+            const uchar *prev = row(fw, i - 1);
+            fill(dst, i);
+            for (int x = 0; x < width; ++x)
+                dst[x] = pick(prev[x], dst[x]);
         }
+        fill(row(bw, b + w - 1), b + w - 1);
+        for (int i = b + w - 2; i >= b; --i) {
+            uchar *dst = row(bw, i);
+            const uchar *next = row(bw, i + 1);
+            fill(dst, i);
+            for (int x = 0; x < width; ++x)
+                dst[x] = pick(next[x], dst[x]);
+        }
+    }
+    QImage out(src.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y) {
+        const uchar *a = row(bw, y);
+        const uchar *b = row(fw, y + w - 1);
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            dst[x] = pick(a[x], b[x]);
     }
     return out;
 }
 
+uchar darker(uchar a, uchar b) { return std::min(a, b); }
+uchar lighter(uchar a, uchar b) { return std::max(a, b); }
+
 QImage erodeDark(const QImage &img, int w) // spreads dark: minimum
 {
-    auto mn = [](uchar a, uchar b) { return std::min(a, b); };
-    return runningExtreme(runningExtreme(img, w, true, mn), w, false, mn);
+    return runningExtreme(img, w, 255, darker);
 }
 
 QImage dilateLight(const QImage &img, int w) // spreads light: maximum
 {
-    auto mx = [](uchar a, uchar b) { return std::max(a, b); };
-    return runningExtreme(runningExtreme(img, w, true, mx), w, false, mx);
+    return runningExtreme(img, w, 0, lighter);
+}
+
+inline uchar median3(uchar a, uchar b, uchar c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 } // namespace
@@ -56,19 +125,30 @@ namespace ImageFilters {
 QImage medianPasses(const QImage &grey, int passes)
 {
     QImage cur = grey;
+    const int w = grey.width();
+    const int h = grey.height();
+    // The median of nine from the columns' sorted triples: the largest of
+    // the three smallest, the median of the three middles and the smallest
+    // of the three largest have the median of all nine as their median.
+    std::vector<uchar> lo(static_cast<size_t>(w)), mid(static_cast<size_t>(w)), hi(static_cast<size_t>(w));
     for (int p = 0; p < passes; ++p) {
         QImage next = cur.copy();
-        const int w = cur.width();
-        const int h = cur.height();
         for (int y = 1; y + 1 < h; ++y) {
             const uchar *r0 = cur.constScanLine(y - 1);
             const uchar *r1 = cur.constScanLine(y);
             const uchar *r2 = cur.constScanLine(y + 1);
+            for (int x = 0; x < w; ++x) {
+                const uchar a = std::min(r0[x], r1[x]), b = std::max(r0[x], r1[x]);
+                lo[size_t(x)] = std::min(a, r2[x]);
+                hi[size_t(x)] = std::max(b, r2[x]);
+                mid[size_t(x)] = std::max(a, std::min(b, r2[x]));
+            }
             uchar *dst = next.scanLine(y);
             for (int x = 1; x + 1 < w; ++x) {
-                uchar v[9] = {r0[x - 1], r0[x], r0[x + 1], r1[x - 1], r1[x], r1[x + 1], r2[x - 1], r2[x], r2[x + 1]};
-                std::nth_element(v, v + 4, v + 9);
-                dst[x] = v[4];
+                const uchar maxLo = std::max(std::max(lo[size_t(x - 1)], lo[size_t(x)]), lo[size_t(x + 1)]);
+                const uchar minHi = std::min(std::min(hi[size_t(x - 1)], hi[size_t(x)]), hi[size_t(x + 1)]);
+                const uchar midMid = median3(mid[size_t(x - 1)], mid[size_t(x)], mid[size_t(x + 1)]);
+                dst[x] = median3(maxLo, midMid, minHi);
             }
         }
         cur = next;
@@ -88,35 +168,118 @@ QImage removeThinFeatures(const QImage &grey, int width)
 QImage binarize(const QImage &grey, int threshold)
 {
     QImage out(grey.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < grey.height(); ++y) {
+    const int w = grey.width();
+    const int h = grey.height();
+    const int cut = std::clamp(threshold, 0, 256);
+    for (int y = 0; y < h; ++y) {
         const uchar *src = grey.constScanLine(y);
         uchar *dst = out.scanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            dst[x] = src[x] < threshold ? 0 : 255;
+        for (int x = 0; x < w; ++x)
+            dst[x] = src[x] < cut ? 0 : 255;
     }
     return out;
 }
 
-QImage rescale(const QImage &grey, double factor)
+bool isBinarized(const QImage &grey, int threshold)
 {
-    const QSize size(std::max(1, qRound(grey.width() * factor)), std::max(1, qRound(grey.height() * factor)));
-    return grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_Grayscale8);
+    const int w = grey.width();
+    const int h = grey.height();
+    for (int y = 0; y < h; ++y) {
+        const uchar *src = grey.constScanLine(y);
+        bool differs = false;
+        for (int x = 0; x < w; ++x)
+            differs |= src[x] != (src[x] < threshold ? 0 : 255);
+        if (differs)
+            return false;
+    }
+    return true;
 }
 
-} // namespace ImageFilters
-
-namespace ImageFilters {
+QImage rescale(const QImage &grey, double factor)
+{
+    const int w = grey.width();
+    const int h = grey.height();
+    const int ow = std::max(1, qRound(w * factor));
+    const int oh = std::max(1, qRound(h * factor));
+    QImage out(ow, oh, QImage::Format_Grayscale8);
+    if (factor == 0.5) {
+        // Each pixel the mean of the 2 x 2 it covers (fewer at an odd edge).
+        for (int y = 0; y < oh; ++y) {
+            const uchar *r0 = grey.constScanLine(std::min(h - 1, 2 * y));
+            const uchar *r1 = grey.constScanLine(std::min(h - 1, 2 * y + 1));
+            uchar *dst = out.scanLine(y);
+            const int pairs = std::min(ow, w / 2);
+            for (int x = 0; x < pairs; ++x)
+                dst[x] = uchar((r0[2 * x] + r0[2 * x + 1] + r1[2 * x] + r1[2 * x + 1] + 2) >> 2);
+            for (int x = pairs; x < ow; ++x)
+                dst[x] = uchar((r0[std::min(w - 1, 2 * x)] + r1[std::min(w - 1, 2 * x)] + 1) >> 1);
+        }
+        return out;
+    }
+    if (factor < 1.0) {
+        // Each pixel the mean of the source pixels it covers.
+        const double sx = double(w) / ow, sy = double(h) / oh;
+        std::vector<int> x0(size_t(ow) + 1);
+        for (int x = 0; x <= ow; ++x)
+            x0[size_t(x)] = std::min(w, int(std::lround(x * sx)));
+        std::vector<int> sums(static_cast<size_t>(ow));
+        for (int y = 0; y < oh; ++y) {
+            const int ya = std::min(h - 1, int(std::lround(y * sy)));
+            const int yb = std::clamp(int(std::lround((y + 1) * sy)), ya + 1, h);
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int yy = ya; yy < yb; ++yy) {
+                const uchar *src = grey.constScanLine(yy);
+                for (int x = 0; x < ow; ++x) {
+                    const int xa = std::min(w - 1, x0[size_t(x)]);
+                    const int xb = std::max(xa + 1, x0[size_t(x) + 1]);
+                    int s = 0;
+                    for (int xx = xa; xx < xb; ++xx)
+                        s += src[xx];
+                    sums[size_t(x)] += s;
+                }
+            }
+            uchar *dst = out.scanLine(y);
+            for (int x = 0; x < ow; ++x) {
+                const int xa = std::min(w - 1, x0[size_t(x)]);
+                const int count = (std::max(xa + 1, x0[size_t(x) + 1]) - xa) * (yb - ya);
+                dst[x] = uchar((sums[size_t(x)] + count / 2) / count);
+            }
+        }
+        return out;
+    }
+    // Larger: bilinear between the pixel centres.
+    for (int y = 0; y < oh; ++y) {
+        const double fy = std::clamp((y + 0.5) * h / oh - 0.5, 0.0, double(h - 1));
+        const int y0 = int(fy);
+        const int y1 = std::min(h - 1, y0 + 1);
+        const int wy = int((fy - y0) * 256);
+        const uchar *r0 = grey.constScanLine(y0);
+        const uchar *r1 = grey.constScanLine(y1);
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < ow; ++x) {
+            const double fx = std::clamp((x + 0.5) * w / ow - 0.5, 0.0, double(w - 1));
+            const int x0 = int(fx);
+            const int x1 = std::min(w - 1, x0 + 1);
+            const int wx = int((fx - x0) * 256);
+            const int top = r0[x0] * 256 + (r0[x1] - r0[x0]) * wx;
+            const int bottom = r1[x0] * 256 + (r1[x1] - r1[x0]) * wx;
+            dst[x] = uchar((top * 256 + (bottom - top) * wy + 32768) >> 16);
+        }
+    }
+    return out;
+}
 
 InkAndPaper inkAndPaper(const QImage &grey)
 {
     std::array<qint64, 256> histogram{};
     qint64 total = 0;
-    for (int y = 0; y < grey.height(); y += 4) {
+    const int w = grey.width();
+    const int h = grey.height();
+    for (int y = 0; y < h; y += 4) {
         const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
+        for (int x = 0; x < w; ++x)
             ++histogram[row[x]];
-        total += grey.width();
+        total += w;
     }
     InkAndPaper levels;
     if (total == 0)
@@ -135,20 +298,127 @@ InkAndPaper inkAndPaper(const QImage &grey)
     return levels;
 }
 
-QImage turned(const QImage &img, double degrees, QTransform *toSource)
+QTransform turnedToSource(QSize size, double degrees, QSize *canvasSize)
 {
     QTransform t;
     t.rotate(degrees);
-    const QRectF box = t.mapRect(QRectF(img.rect()));
-    QTransform placed = t * QTransform::fromTranslate(-box.left(), -box.top());
-    QImage canvas(box.size().toSize() + QSize(1, 1), QImage::Format_Grayscale8);
-    canvas.fill(255);
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(placed);
-    p.drawImage(QPoint(0, 0), img);
-    p.end();
-    *toSource = placed.inverted();
+    const QRectF box = t.mapRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const QTransform placed = t * QTransform::fromTranslate(-box.left(), -box.top());
+    if (canvasSize)
+        *canvasSize = box.size().toSize() + QSize(1, 1);
+    return placed.inverted();
+}
+
+QImage turned(const QImage &img, double degrees, QTransform *toSource)
+{
+    QSize size;
+    const QTransform back = turnedToSource(img.size(), degrees, &size);
+    *toSource = back;
+    QImage canvas(size, QImage::Format_Grayscale8);
+    const int w = img.width();
+    const int h = img.height();
+    const uchar *bits = img.constBits();
+    const qsizetype stride = img.bytesPerLine();
+    // Bilinear between the source's pixel centres, in 16.16 fixed point along
+    // each canvas row. A canvas pixel whose centre falls outside the source
+    // stays white; the source's edge pixels reach to its border.
+    constexpr std::int64_t One = 1 << 16;
+    const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * One)); };
+    const std::int64_t stepX = fixed(back.m11()), stepY = fixed(back.m12());
+    // Where a sample is the source's at all, and where its four neighbours
+    // are all inside (no clamping needed).
+    const auto within = [](std::int64_t v, std::int64_t lo, std::int64_t hi) { return v >= lo && v < hi; };
+    const std::int64_t outerX0 = -One / 2, outerX1 = std::int64_t(w) * One - One / 2;
+    const std::int64_t outerY0 = -One / 2, outerY1 = std::int64_t(h) * One - One / 2;
+    const std::int64_t innerX1 = std::int64_t(w - 1) * One, innerY1 = std::int64_t(h - 1) * One;
+    const auto sample = [&](std::int64_t sx, std::int64_t sy) {
+        const std::int64_t cx = std::clamp<std::int64_t>(sx, 0, innerX1);
+        const std::int64_t cy = std::clamp<std::int64_t>(sy, 0, innerY1);
+        const int x0 = int(cx >> 16), y0 = int(cy >> 16);
+        const int x1 = std::min(w - 1, x0 + 1), y1 = std::min(h - 1, y0 + 1);
+        const int wx = int((cx >> 8) & 255), wy = int((cy >> 8) & 255);
+        const uchar *r0 = bits + y0 * stride;
+        const uchar *r1 = bits + y1 * stride;
+        const int top = r0[x0] * 256 + (r0[x1] - r0[x0]) * wx;
+        const int bottom = r1[x0] * 256 + (r1[x1] - r1[x0]) * wx;
+        return uchar((top * 256 + (bottom - top) * wy + 32768) >> 16);
+    };
+    // The run of x along a row where lo <= start + x * step < hi (both
+    // coordinates), found from the line's ends and made exact by stepping.
+    const int cw = size.width();
+    const auto run = [&](std::int64_t sx, std::int64_t sy, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                         std::int64_t y1) -> std::pair<int, int> {
+        const auto inside = [&](int x) {
+            return within(sx + x * stepX, x0, x1) && within(sy + x * stepY, y0, y1);
+        };
+        double from = 0, to = cw;
+        for (const auto &[start, step, lo, hi] :
+             {std::array<std::int64_t, 4>{sx, stepX, x0, x1}, std::array<std::int64_t, 4>{sy, stepY, y0, y1}}) {
+            if (step == 0) {
+                if (!within(start, lo, hi))
+                    return {0, 0};
+                continue;
+            }
+            const double a = double(lo - start) / double(step), b = double(hi - start) / double(step);
+            from = std::max(from, std::min(a, b));
+            to = std::min(to, std::max(a, b));
+        }
+        int first = std::clamp(int(std::floor(from)), 0, cw);
+        int end = std::clamp(int(std::ceil(to)), first, cw);
+        while (first < end && !inside(first))
+            ++first;
+        while (end > first && !inside(end - 1))
+            --end;
+        while (first > 0 && inside(first - 1))
+            --first;
+        end = std::max(end, first);
+        while (end < cw && inside(end))
+            ++end;
+        return {first, end};
+    };
+    // Row by row in strips of the canvas, so that what a strip reads of the
+    // source stays in the cache from one row to the next.
+    constexpr int Strip = 128;
+    std::vector<std::array<int, 4>> runs(static_cast<size_t>(size.height()));
+    for (int y = 0; y < size.height(); ++y) {
+        const QPointF start = back.map(QPointF(0.5, y + 0.5)) - QPointF(0.5, 0.5);
+        const std::int64_t sx = fixed(start.x()), sy = fixed(start.y());
+        const auto [outerFirst, outerEnd] = run(sx, sy, outerX0, outerX1, outerY0, outerY1);
+        const auto [innerFirst, innerEnd] = run(sx, sy, 0, innerX1, 0, innerY1);
+        const int first = std::clamp(innerFirst, outerFirst, outerEnd);
+        runs[size_t(y)] = {outerFirst, first, std::clamp(innerEnd, first, outerEnd), outerEnd};
+    }
+    for (int from = 0; from < cw; from += Strip) {
+        const int to = std::min(cw, from + Strip);
+        for (int y = 0; y < size.height(); ++y) {
+            uchar *dst = canvas.scanLine(y);
+            const QPointF start = back.map(QPointF(0.5, y + 0.5)) - QPointF(0.5, 0.5);
+            const std::int64_t sx = fixed(start.x()), sy = fixed(start.y());
+            const auto [outerFirst, innerFirst, innerEnd, outerEnd] = runs[size_t(y)];
+            const auto clip = [&](int v) { return std::clamp(v, from, to); };
+            std::fill(dst + from, dst + clip(outerFirst), uchar(255));
+            for (int x = clip(outerFirst); x < clip(innerFirst); ++x)
+                dst[x] = sample(sx + x * stepX, sy + x * stepY);
+            // Inside, every neighbour exists: the plain interpolation, in
+            // 32 bits (a canvas is far smaller than 32768 pixels a side).
+            const int innerFrom = clip(innerFirst), innerTo = clip(innerEnd);
+            auto px = static_cast<std::int32_t>(sx + innerFrom * stepX);
+            auto py = static_cast<std::int32_t>(sy + innerFrom * stepY);
+            const auto dx = static_cast<std::int32_t>(stepX), dy = static_cast<std::int32_t>(stepY);
+            const auto pitch = static_cast<std::int32_t>(stride);
+            for (int x = innerFrom; x < innerTo; ++x, px += dx, py += dy) {
+                const uchar *p = bits + ((py >> 16) * pitch + (px >> 16));
+                const int wx = (px >> 8) & 255, wy = (py >> 8) & 255;
+                const int a = p[0], b = p[1], c = p[pitch], d = p[pitch + 1];
+                const int top = (a << 8) + (b - a) * wx;
+                const int bottom = (c << 8) + (d - c) * wx;
+                dst[x] = uchar(((top << 8) + (bottom - top) * wy + 32768) >> 16);
+            }
+            for (int x = clip(innerEnd); x < clip(outerEnd); ++x)
+                dst[x] = sample(sx + x * stepX, sy + x * stepY);
+            std::fill(dst + clip(outerEnd), dst + to, uchar(255));
+        }
+    }
     return canvas;
 }
 
@@ -156,11 +426,11 @@ QImage majority3x3(const QImage &bw)
 {
     QImage out = bw.copy();
     const int w = bw.width(), h = bw.height();
-    std::vector<int> column(static_cast<size_t>(w));
+    std::vector<uchar> column(static_cast<size_t>(w));
     for (int y = 1; y + 1 < h; ++y) {
         const uchar *r0 = bw.constScanLine(y - 1), *r1 = bw.constScanLine(y), *r2 = bw.constScanLine(y + 1);
         for (int x = 0; x < w; ++x)
-            column[static_cast<size_t>(x)] = (r0[x] < 128) + (r1[x] < 128) + (r2[x] < 128);
+            column[static_cast<size_t>(x)] = uchar((r0[x] < 128) + (r1[x] < 128) + (r2[x] < 128));
         uchar *dst = out.scanLine(y);
         for (int x = 1; x + 1 < w; ++x)
             dst[x] = column[static_cast<size_t>(x - 1)] + column[static_cast<size_t>(x)] + column[static_cast<size_t>(x + 1)] >= 5 ? 0 : 255;
@@ -171,16 +441,19 @@ QImage majority3x3(const QImage &bw)
 double speckleShare(const QImage &g)
 {
     qint64 lone = 0, seen = 0;
-    for (int y = 1; y + 1 < g.height(); y += 4) {
+    const int w = g.width();
+    const int h = g.height();
+    for (int y = 1; y + 1 < h; y += 4) {
         const uchar *up = g.constScanLine(y - 1), *row = g.constScanLine(y), *down = g.constScanLine(y + 1);
-        for (int x = 1; x + 1 < g.width(); ++x) {
+        int count = 0;
+        for (int x = 1; x + 1 < w; ++x) {
             const int v = row[x];
-            const int n[4] = {row[x - 1], row[x + 1], up[x], down[x]};
-            const bool darkAlone = v < 100 && std::all_of(n, n + 4, [](int o) { return o > 155; });
-            const bool lightAlone = v > 155 && std::all_of(n, n + 4, [](int o) { return o < 100; });
-            lone += darkAlone || lightAlone;
-            ++seen;
+            const int lightest = std::max(std::max(row[x - 1], row[x + 1]), std::max(up[x], down[x]));
+            const int darkest = std::min(std::min(row[x - 1], row[x + 1]), std::min(up[x], down[x]));
+            count += (v < 100 && darkest > 155) || (v > 155 && lightest < 100);
         }
+        lone += count;
+        seen += std::max(0, w - 2);
     }
     return seen ? double(lone) / double(seen) : 0.0;
 }

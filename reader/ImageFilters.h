@@ -27,12 +27,21 @@ InkAndPaper inkAndPaper(const QImage &grey);
 // Black where the grey value is below threshold, white elsewhere.
 QImage binarize(const QImage &grey, int threshold);
 
-// Halves or doubles the image (factor 0.5 or 2), smoothly.
+// Whether binarize(grey, threshold) would give grey itself: a page that is
+// black and white already (a fax, a G4 scan).
+bool isBinarized(const QImage &grey, int threshold);
+
+// Halves or doubles the image (factor 0.5 or 2), smoothly: smaller, each
+// pixel is the mean of those it covers; larger, bilinear.
 QImage rescale(const QImage &grey, double factor);
 
 // img turned by degrees (clockwise on screen) about its centre, on a white
-// canvas that holds all of it; toSource maps the canvas back onto img.
+// canvas that holds all of it, smoothly (bilinear); toSource maps the canvas
+// back onto img.
 QImage turned(const QImage &img, double degrees, QTransform *toSource);
+
+// The canvas size and toSource of turned() without turning anything.
+QTransform turnedToSource(QSize size, double degrees, QSize *canvasSize = nullptr);
 
 // A 3x3 majority of a black-and-white image: a pixel is dark when most of its
 // neighbourhood is.

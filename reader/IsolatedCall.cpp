@@ -1,8 +1,14 @@
 #include "IsolatedCall.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
+#include <atomic>
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,4 +108,65 @@ IsolatedRun::~IsolatedRun()
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
+}
+
+std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs)
+{
+    const size_t n = jobs.size();
+    std::vector<QByteArray> out(n);
+    std::vector<bool> done(n, false);
+    const auto runHere = [&](size_t i) {
+        out[i] = jobs[i].work();
+        done[i] = true;
+    };
+    const size_t shared = static_cast<size_t>(std::count_if(jobs.begin(), jobs.end(), [](const SharedJob &j) { return !j.hereOnly; }));
+    // The next job to take, counted in memory both processes see.
+    void *memory = shared > 1 ? ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
+                                       MAP_SHARED | MAP_ANONYMOUS, -1, 0)
+                              : MAP_FAILED;
+    if (memory == MAP_FAILED) {
+        for (size_t i = 0; i < n; ++i)
+            runHere(i);
+        return out;
+    }
+    auto *next = new (memory) std::atomic<size_t>(0);
+    const auto take = [&]() -> size_t {
+        for (;;) {
+            const size_t i = next->fetch_add(1);
+            if (i >= n || !jobs[i].hereOnly)
+                return i;
+        }
+    };
+    {
+        IsolatedRun copy([&] {
+            QByteArray bytes;
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            for (size_t i = take(); i < n; i = take())
+                stream << static_cast<quint32>(i) << jobs[i].work();
+            return bytes;
+        });
+        for (size_t i = 0; i < n; ++i)
+            if (jobs[i].hereOnly)
+                runHere(i);
+        for (size_t i = take(); i < n; i = take())
+            runHere(i);
+        if (const auto theirs = copy.result()) {
+            QDataStream stream(*theirs);
+            while (!stream.atEnd()) {
+                quint32 i = 0;
+                QByteArray bytes;
+                stream >> i >> bytes;
+                if (stream.status() != QDataStream::Ok || i >= n || done[i])
+                    break;
+                out[i] = bytes;
+                done[i] = true;
+            }
+        }
+    }
+    ::munmap(memory, sizeof(std::atomic<size_t>));
+    // What the copy took and did not bring back (it died) is done here.
+    for (size_t i = 0; i < n; ++i)
+        if (!done[i])
+            runHere(i);
+    return out;
 }

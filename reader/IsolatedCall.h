@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Runs work in a forked copy of this process and returns what it produced, or
 // nothing when the copy died. zxing-cpp, as Debian builds it, ends the process
@@ -29,3 +30,16 @@ private:
     std::optional<QByteArray> m_inline; // no copy could be made: done in place
     bool m_done = false;
 };
+
+// Independent jobs shared out between this process and one forked copy,
+// whichever is free taking the next one, so that both cores stay busy. Jobs
+// marked here-only (their results cannot travel back through bytes) run in
+// this process. Returns each job's bytes in job order. When the copy dies,
+// the jobs it had taken run here again: each job must therefore isolate
+// what may abort itself, as ZxingReader does.
+struct SharedJob
+{
+    std::function<QByteArray()> work;
+    bool hereOnly = false;
+};
+std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs);

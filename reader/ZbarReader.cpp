@@ -100,6 +100,9 @@ std::vector<Candidate> ZbarReader::read(const QImage &img, std::int32_t mask, in
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const ZbarType &t : ZbarTypes)
         zbar_image_scanner_set_config(scanner, t.sym, ZBAR_CFG_ENABLE, (mask & t.flag) ? 1 : 0);
+    // ZBar's own floor for Interleaved 2 of 5 is six digits; four-digit codes
+    // are common on forms, and the judge checks short reads along the code.
+    zbar_image_scanner_set_config(scanner, ZBAR_I25, ZBAR_CFG_MIN_LEN, 4);
     const int density = std::clamp(lineJump, 1, 100);
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_X_DENSITY, density);
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, density);

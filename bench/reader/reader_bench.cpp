@@ -1,7 +1,8 @@
 // The reader's speed and recognition targets, each beside zxing-cpp called
 // directly in this process on the same pixels:
 //   - one area of an A4 300 dpi TIFF, end to end through the helper process (< 50 ms)
-//   - a whole page with six codes (< 1 s, all found)
+//   - a whole page with six codes, the whole-page settings (at most 3 times the library)
+//   - the same page with every type and SkewTolerance 5 (< 1 s on two cores, all found)
 //   - the degraded set read in areas with an area's defaults (>= 95 %, no false reads)
 // Run: build/bench/bench_reader (median of repetitions with --benchmark_repetitions=5).
 
@@ -75,6 +76,23 @@ void PageEndToEnd(benchmark::State &state)
     state.counters["codes"] = double(SixCodePage::codes().size());
 }
 BENCHMARK(PageEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every type (patch codes and Code 2 of 5 with their own decoders) and every
+// turn up to "<45": the most a page scan does.
+void PageAllTypesSkew5EndToEnd(benchmark::State &state)
+{
+    SixCodePage &w = SixCodePage::instance();
+    ReaderSettings s;
+    s.BarcodeTypes = 2047;
+    s.SkewTolerance = 5;
+    BarcodeReaderClient client;
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = client.scan(w.file, std::nullopt, s).size();
+    state.counters["found"] = double(found);
+    state.counters["codes"] = double(SixCodePage::codes().size());
+}
+BENCHMARK(PageAllTypesSkew5EndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PageLibraryDirect(benchmark::State &state)
 {

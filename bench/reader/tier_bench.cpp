@@ -5,7 +5,7 @@
 // wrong when anything reported on it is not its code), and the time per page.
 //
 // Run: build/bench/bench_reader_tier [--pages N] [--types MASK] [--damage NAME,...]
-//                                     [--no-peers] [--keep DIR] [--show-wrong] [--set NAME=VALUE]...
+//                                     [--no-peers] [--keep DIR] [--show-wrong] [--show-missed] [--set NAME=VALUE]...
 // The reader reads each page with the whole-page settings and every type
 // (BarcodeTypes 2047), tilted pages with the SkewTolerance step above their tilt.
 
@@ -74,7 +74,7 @@ bool peerMatches(const Page &page, const Found &f)
 }
 
 void judgePage(const Page &page, const QList<Found> &found, bool ownReader, Tally &t, QStringList *wrongs,
-               const QString &file)
+               const QString &file, QStringList *misses = nullptr)
 {
     ++t.pages;
     bool hit = false, bad = false;
@@ -92,6 +92,8 @@ void judgePage(const Page &page, const QList<Found> &found, bool ownReader, Tall
         ++t.read;
     else
         ++t.missed;
+    if (!hit && misses)
+        *misses << QStringLiteral("%1: expected %2 \"%3\"").arg(file, BarcodeTypeName(page.type), page.data);
     if (bad)
         ++t.wrong;
 }
@@ -187,7 +189,7 @@ int main(int argc, char **argv)
     int pages = 10;
     std::int32_t typeMask = 2047;
     QStringList damageFilter;
-    bool peers = true, showWrong = false;
+    bool peers = true, showWrong = false, showMissed = false;
     QString keep;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -198,11 +200,12 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--damage")) { damageFilter = next.split(QLatin1Char(',')); ++i; }
         else if (a == QLatin1String("--no-peers")) peers = false;
         else if (a == QLatin1String("--show-wrong")) showWrong = true;
+        else if (a == QLatin1String("--show-missed")) showMissed = true;
         else if (a == QLatin1String("--keep")) { keep = next; ++i; }
         else if (a == QLatin1String("--set")) { g_sets << next; ++i; }
         else if (a == QLatin1String("--help")) {
             std::printf("Usage: bench_reader_tier [--pages N] [--types MASK] [--damage NAME,...] [--no-peers]\n"
-                        "                         [--keep DIR] [--show-wrong] [--set NAME=VALUE]...\n"
+                        "                         [--keep DIR] [--show-wrong] [--show-missed] [--set NAME=VALUE]...\n"
                         "Reads N pages (default 10) of every type and damage of the check set with the reader,\n"
                         "zxing-cpp called directly and zbarimg, and prints read / missed / wrong / ms per page.\n"
                         "Damages:");
@@ -230,7 +233,7 @@ int main(int argc, char **argv)
     std::printf("\n");
     std::map<QString, std::array<Tally, 3>> byDamage;
     std::array<Tally, 3> total{};
-    QStringList wrongs[3];
+    QStringList wrongs[3], misses;
     for (std::int32_t type : types()) {
         if (!(typeMask & type))
             continue;
@@ -244,7 +247,7 @@ int main(int argc, char **argv)
                 const QString file = write(page, folder, QStringLiteral("%1-%2-%3").arg(BarcodeTypeName(type), damageName(d)).arg(i));
                 double ms = 0;
                 const auto own = readerRead(file, page, &ms);
-                judgePage(page, own, true, row[0], showWrong ? &wrongs[0] : nullptr, file);
+                judgePage(page, own, true, row[0], showWrong ? &wrongs[0] : nullptr, file, showMissed ? &misses : nullptr);
                 row[0].ms += ms;
                 if (peers) {
                     const auto zx = zxingRead(file, &ms);
@@ -275,5 +278,7 @@ int main(int argc, char **argv)
             for (const QString &w : wrongs[c])
                 std::printf("wrong %s: %s\n", names[c], qPrintable(w));
     }
+    for (const QString &m : misses)
+        std::printf("missed reader: %s\n", qPrintable(m));
     return 0;
 }

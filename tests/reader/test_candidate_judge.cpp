@@ -1,6 +1,8 @@
 #include "QtPrinters.h"
 #include "ReaderFixtures.h"
 #include "CandidateJudge.h"
+#include "Interleaved25Decoder.h"
+#include "ZbarReader.h"
 
 #include "U_misc.h"
 
@@ -78,7 +80,8 @@ TEST(CandidateJudge, ReportedDataFollowsTheSettings)
         {"UPC-E as EAN-13", reading(UpcE, "01234565"), asEan, "0012345000065"},
         {"UPC-E whose expansion fails the check", reading(UpcE, "01234566"), plain, std::nullopt},
         {"Interleaved 2 of 5 from ZBar, odd length", reading(Interleaved25, "1234567", true), plain, std::nullopt},
-        {"Interleaved 2 of 5 from ZBar, too short", reading(Interleaved25, "1234", true), plain, std::nullopt},
+        {"Interleaved 2 of 5 from ZBar, too short", reading(Interleaved25, "12", true), plain, std::nullopt},
+        {"Interleaved 2 of 5 from ZBar, four digits", reading(Interleaved25, "1234", true), plain, "1234"},
         {"Interleaved 2 of 5 from zxing-cpp, short", reading(Interleaved25, "1234"), plain, "1234"},
         {"Code 128 untouched", reading(Code128, "*ABC*"), full, "*ABC*"},
     };
@@ -223,4 +226,49 @@ TEST(CandidateJudge, EqualCodesSideBySideStayTwo)
     EXPECT_EQ(results[1].Position, barsRight);
     s.AllowDuplicateValues = false;
     EXPECT_EQ(found(CandidateJudge::judge(candidates, page, {0, 0}, s)), QStringList({"Code128:SAME"}));
+}
+
+// Interleaved 2 of 5 has no check: ZBar's reading counts only when lines along
+// the code read it whole. A four-digit code tilted as a scan would leave it is
+// read; a piece of a longer code, read by lines that leave the tilted code
+// through its upper edge, is not, though its lines agree and its quiet zones
+// are white.
+TEST(CandidateJudge, ZbarsInterleaved25CountsOnlyWhenReadAlongTheWholeCode)
+{
+    ReaderSettings s;
+    s.SkewTolerance = 5;
+    for (double tilt : {0.0, 12.0, -20.0}) {
+        QImage page = BarcodeRenderer::blankPage(100);
+        placeCode(page, {Interleaved25, "4711"}, {300, 300}, 3, 1, tilt);
+        const std::vector<Candidate> zbar = ZbarReader::read(page, Interleaved25, 1);
+        EXPECT_EQ(found(CandidateJudge::judge(zbar, page, {0, 0}, s)), QStringList({"Code2of5interleaved:4711"}))
+            << "tilt " << tilt;
+    }
+
+    const QString whole = "80009916661836";
+    QImage page = BarcodeRenderer::blankPage(100);
+    placeCode(page, {Interleaved25, whole}, {300, 300}, 3, 1, 6.0, 90);
+    // The rows that read a piece, as ZBar's lines would.
+    std::vector<Candidate> pieces;
+    std::vector<unsigned char> dark(static_cast<size_t>(page.width()));
+    for (int y = 250; y < 600; ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            dark[static_cast<size_t>(x)] = page.constScanLine(y)[x] < 128;
+        for (const RowHit &h : Interleaved25Decoder::decode(RunLengths::fromDarkFlags(dark.data(), page.width())))
+            if (h.data != whole && h.data.size() >= 4) {
+                Candidate c = at(reading(Interleaved25, h.data, true), QRect(h.start, y, h.end - h.start, 1), 3);
+                pieces.push_back(c);
+            }
+    }
+    ASSERT_FALSE(pieces.empty()) << "the tilted code must give pieces on single rows";
+    for (const Candidate &piece : pieces) {
+        EXPECT_TRUE(CandidateJudge::judge({piece}, page, {0, 0}, s).isEmpty()) << qPrintable(piece.data);
+        Candidate unchecked = piece;
+        unchecked.needsValidation = false; // what the quiet zone alone lets through
+        EXPECT_EQ(found(CandidateJudge::judge({unchecked}, page, {0, 0}, s)),
+                  QStringList({"Code2of5interleaved:" + piece.data}))
+            << "the piece has white on both ends: " << qPrintable(piece.data);
+    }
+    EXPECT_EQ(found(CandidateJudge::judge(ZbarReader::read(page, Interleaved25, 1), page, {0, 0}, s)),
+              QStringList({"Code2of5interleaved:" + whole}));
 }

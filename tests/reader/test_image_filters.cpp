@@ -1,0 +1,211 @@
+#include "ImageFilters.h"
+#include "IsolatedCall.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <unistd.h>
+
+// The filters run on whole pages and are written for speed; each is held
+// here to its plain definition, computed the slow way on small images whose
+// sizes and contents reach every edge case (odd sizes, a window wider than
+// the image, specks at the border).
+
+namespace {
+
+QImage noise(int w, int h, quint32 seed, int levels = 256)
+{
+    QImage img(w, h, QImage::Format_Grayscale8);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.scanLine(y)[x] = uchar(levels == 2 ? (rng.bounded(2) ? 255 : 0) : rng.bounded(256));
+    return img;
+}
+
+// Minimum (dark) or maximum (light) over a w x w window, (w - 1) / 2 before
+// each pixel, clipped at the edges.
+QImage windowExtreme(const QImage &img, int w, bool dark)
+{
+    QImage out(img.size(), QImage::Format_Grayscale8);
+    const int before = (w - 1) / 2, after = w - 1 - before;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            int v = dark ? 255 : 0;
+            for (int yy = std::max(0, y - before); yy <= std::min(img.height() - 1, y + after); ++yy)
+                for (int xx = std::max(0, x - before); xx <= std::min(img.width() - 1, x + after); ++xx)
+                    v = dark ? std::min<int>(v, img.constScanLine(yy)[xx]) : std::max<int>(v, img.constScanLine(yy)[xx]);
+            out.scanLine(y)[x] = uchar(v);
+        }
+    return out;
+}
+
+::testing::AssertionResult samePixels(const QImage &got, const QImage &expected, int tolerance = 0)
+{
+    if (got.size() != expected.size())
+        return ::testing::AssertionFailure() << "size " << got.width() << "x" << got.height() << " instead of "
+                                             << expected.width() << "x" << expected.height();
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const int a = got.constScanLine(y)[x], b = expected.constScanLine(y)[x];
+            if (std::abs(a - b) > tolerance)
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << a << " instead of " << b;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(ImageFilters, ThinFeaturesGoAsAnOpeningThenAClosing)
+{
+    struct Case
+    {
+        int w, h, width;
+    };
+    for (const Case &c : {Case{37, 23, 2}, Case{40, 41, 3}, Case{17, 9, 5}, Case{6, 30, 8}, Case{5, 4, 20}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " width " << c.width);
+        const QImage img = noise(c.w, c.h, quint32(c.w * 100 + c.width));
+        const QImage opened = windowExtreme(windowExtreme(img, c.width, true), c.width, false);
+        const QImage expected = windowExtreme(windowExtreme(opened, c.width, false), c.width, true);
+        EXPECT_TRUE(samePixels(ImageFilters::removeThinFeatures(img, c.width), expected));
+    }
+    const QImage img = noise(20, 20, 3);
+    EXPECT_TRUE(samePixels(ImageFilters::removeThinFeatures(img, 1), img));
+}
+
+TEST(ImageFilters, MedianPassesTakeTheMedianOfNine)
+{
+    const QImage img = noise(33, 19, 7);
+    QImage expected = img.copy();
+    for (int y = 1; y + 1 < img.height(); ++y)
+        for (int x = 1; x + 1 < img.width(); ++x) {
+            uchar v[9];
+            int k = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    v[k++] = img.constScanLine(y + dy)[x + dx];
+            std::sort(v, v + 9);
+            expected.scanLine(y)[x] = v[4];
+        }
+    EXPECT_TRUE(samePixels(ImageFilters::medianPasses(img, 1), expected));
+    EXPECT_TRUE(samePixels(ImageFilters::medianPasses(img, 2), ImageFilters::medianPasses(expected, 1)));
+}
+
+TEST(ImageFilters, HalfSizeIsTheMeanOfEachTwoByTwo)
+{
+    const QImage img = noise(31, 17, 11); // odd sides: the last column and row stand alone
+    const QImage half = ImageFilters::rescale(img, 0.5);
+    ASSERT_EQ(half.size(), QSize(16, 9));
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x) {
+            int sum = 0, n = 0;
+            for (int yy = 2 * y; yy < std::min(img.height(), 2 * y + 2); ++yy)
+                for (int xx = 2 * x; xx < std::min(img.width(), 2 * x + 2); ++xx, ++n)
+                    sum += img.constScanLine(yy)[xx];
+            EXPECT_NEAR(half.constScanLine(y)[x], double(sum) / n, 0.5 + 1e-9) << x << "," << y;
+        }
+    // Doubled, every second pixel lies between two of the source's.
+    const QImage twice = ImageFilters::rescale(img, 2.0);
+    ASSERT_EQ(twice.size(), QSize(62, 34));
+    EXPECT_NEAR(twice.constScanLine(9)[9], (img.constScanLine(4)[4] * 9 + img.constScanLine(4)[5] * 3
+                                                + img.constScanLine(5)[4] * 3 + img.constScanLine(5)[5]) / 16.0,
+                1.0);
+}
+
+// Every canvas pixel is the source's bilinear value where its centre falls
+// on the source, and white elsewhere; toSource says where that is.
+TEST(ImageFilters, TurnedPagesAreBilinearSamplesOfTheSource)
+{
+    const QImage img = noise(61, 43, 5);
+    const auto bilinear = [&](QPointF p) {
+        const double x = std::clamp(p.x(), 0.0, img.width() - 1.0), y = std::clamp(p.y(), 0.0, img.height() - 1.0);
+        const int x0 = int(x), y0 = int(y);
+        const int x1 = std::min(img.width() - 1, x0 + 1), y1 = std::min(img.height() - 1, y0 + 1);
+        const double fx = x - x0, fy = y - y0;
+        const auto at = [&](int xx, int yy) { return double(img.constScanLine(yy)[xx]); };
+        return (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) + (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+    };
+    for (double degrees : {8.0, -16.0, 40.0, -40.0, 90.0}) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        QTransform back;
+        const QImage canvas = ImageFilters::turned(img, degrees, &back);
+        QSize size;
+        ImageFilters::turnedToSource(img.size(), degrees, &size);
+        ASSERT_EQ(canvas.size(), size);
+        int onSource = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QPointF p = back.map(QPointF(x + 0.5, y + 0.5)) - QPointF(0.5, 0.5);
+                const double margin = 0.01; // where rounding may put a centre on either side of the edge
+                const bool inside = p.x() >= -0.5 + margin && p.x() < img.width() - 0.5 - margin
+                                    && p.y() >= -0.5 + margin && p.y() < img.height() - 0.5 - margin;
+                const bool outside = p.x() < -0.5 - margin || p.x() >= img.width() - 0.5 + margin
+                                     || p.y() < -0.5 - margin || p.y() >= img.height() - 0.5 + margin;
+                const int got = canvas.constScanLine(y)[x];
+                if (inside) {
+                    ++onSource;
+                    // Weights in 256ths: on noise up to two levels off.
+                    ASSERT_NEAR(got, bilinear(p), 2.5) << x << "," << y;
+                } else if (outside) {
+                    ASSERT_EQ(got, 255) << x << "," << y;
+                }
+            }
+        EXPECT_NEAR(onSource, img.width() * img.height(), img.width() + img.height());
+    }
+}
+
+TEST(ImageFilters, CutAndAlreadyCut)
+{
+    QImage img = noise(23, 11, 9);
+    img.scanLine(0)[0] = 127;
+    img.scanLine(0)[1] = 128;
+    const QImage bw = ImageFilters::binarize(img, 128);
+    EXPECT_EQ(bw.constScanLine(0)[0], 0);
+    EXPECT_EQ(bw.constScanLine(0)[1], 255);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_EQ(bw.constScanLine(y)[x], img.constScanLine(y)[x] < 128 ? 0 : 255);
+    EXPECT_TRUE(ImageFilters::isBinarized(bw, 128));
+    EXPECT_TRUE(ImageFilters::isBinarized(bw, 1));
+    EXPECT_FALSE(ImageFilters::isBinarized(img, 128));
+    QImage almost = bw.copy();
+    almost.scanLine(10)[22] = 254; // one grey pixel in the last corner
+    EXPECT_FALSE(ImageFilters::isBinarized(almost, 128));
+}
+
+// Shared jobs: every job runs exactly once and its bytes come back in job
+// order, here-only jobs in this process, and a copy that dies takes none of
+// its jobs with it.
+TEST(SharedJobs, EveryJobOnceInOrderAndNoneLostWithTheCopy)
+{
+    const pid_t self = ::getpid();
+    for (bool copyDies : {false, true}) {
+        SCOPED_TRACE(copyDies ? "the copy dies" : "the copy lives");
+        std::vector<SharedJob> jobs;
+        for (int i = 0; i < 12; ++i)
+            jobs.push_back({[i, self, copyDies] {
+                                if (copyDies && ::getpid() != self && i == 5)
+                                    ::raise(SIGKILL);
+                                ::usleep(2000);
+                                QByteArray b = QByteArray::number(i);
+                                if (::getpid() == self)
+                                    b += "-here";
+                                return b;
+                            },
+                            i == 3 || i == 8});
+        const std::vector<QByteArray> out = runShared(jobs);
+        ASSERT_EQ(out.size(), jobs.size());
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(out[size_t(i)].split('-').front(), QByteArray::number(i));
+            if (i == 3 || i == 8 || (copyDies && i == 5)) {
+                EXPECT_TRUE(out[size_t(i)].endsWith("-here")) << i;
+            }
+        }
+    }
+}
