@@ -151,6 +151,14 @@ void addReading(std::vector<Reading> &readings, const BarcodeResult &r, const Ca
     }
 }
 
+// Nine tenths of inner's box lie in outer's.
+bool within(const QRect &inner, const QRect &outer)
+{
+    const QRect common = inner.intersected(outer);
+    return !common.isEmpty()
+           && double(common.width()) * common.height() >= 0.9 * double(inner.width()) * inner.height();
+}
+
 bool sameValue(const Reading &a, const Reading &b)
 {
     return a.result.BarcodeType == b.result.BarcodeType && a.result.Data == b.result.Data;
@@ -193,6 +201,16 @@ QList<BarcodeResult> resolveConflicts(std::vector<Reading> &readings)
                 readings[j].lines += readings[i].lines;
                 dropped[i] = true;
             }
+    // A shorter reading of another value that lies within a longer one is a
+    // piece of it: lines leaving a steep code through its edge read part of
+    // it, and its check digit fits one time in ten (a UPC-E within an
+    // EAN-13 at 44 degrees). The whole code is not a piece of the piece.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            if (i != j && !dropped[i] && !dropped[j] && !sameValue(readings[i], readings[j])
+                && readings[i].result.Data.size() > readings[j].result.Data.size()
+                && within(readings[j].extent, readings[i].extent))
+                dropped[j] = true;
     std::vector<int> cluster(n, -1);
     for (size_t i = 0; i < n; ++i) {
         if (dropped[i] || cluster[i] >= 0)

@@ -301,3 +301,22 @@ TEST(CandidateJudge, Code25IndustrialCountsOnlyWhenReadAlongTheWholeCode)
     s.SkewTolerance = 1;
     EXPECT_EQ(found(BarcodeEngine::scan(page, {0, 0}, s)), QStringList({"Code2of5:" + whole}));
 }
+
+// A shorter reading of another value within a longer one is a piece of it
+// (lines leaving a steep code through its edge read a UPC-E in an EAN-13 whose
+// check digit fits) and gives way; one that reaches out of it is a conflict,
+// which, with neither confirmed, leaves nothing.
+TEST(CandidateJudge, APieceWithinALongerReadingGivesWay)
+{
+    QImage page = BarcodeRenderer::blankPage(300);
+    const QRect box = placeCode(page, {Ean13, "4006381333931"}, {300, 300});
+    const QRect bars = box.adjusted(30, 30, -30, -30);
+    const Candidate whole = at(reading(Ean13, "4006381333931"), bars, 12);
+    ReaderSettings s;
+    s.QuietZoneSize = 0;
+    const QRect inside = bars.adjusted(bars.width() / 4, 10, -bars.width() / 4, -10);
+    EXPECT_EQ(found(CandidateJudge::judge({whole, at(reading(UpcE, "01234565"), inside, 10)}, page, {0, 0}, s)),
+              QStringList({"EAN13:4006381333931"}));
+    const QRect across = inside.translated(0, bars.height() / 2);
+    EXPECT_TRUE(CandidateJudge::judge({whole, at(reading(UpcE, "01234565"), across, 10)}, page, {0, 0}, s).isEmpty());
+}
