@@ -144,12 +144,16 @@ const SettingCase SettingCases[] = {
     {"ShortBarsTwoLines", one(8, "2468", 3, 1, 0, 1), [](ReaderSettings &s) { s.ErrorCorrection = false; s.LineJump = 1; }, {}},
     {"LineJumpDense", one(8, "2468", 3, 1, 0, 8), [](ReaderSettings &s) { s.LineJump = 1; }, {"2468"}},
     {"LineJumpSparse", one(8, "2468", 3, 1, 0, 8), [](ReaderSettings &s) { s.LineJump = 25; }, {}},
+    // zxing-cpp chooses its own lines: the types it reads do not depend on LineJump.
+    {"LineJumpLeavesZxingLines", one(2, "LOW", 3, 1, 0, 8), [](ReaderSettings &s) { s.LineJump = 25; }, {"LOW"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderSettingEffect, ::testing::ValuesIn(SettingCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A code printed in light grey: only a threshold above its grey finds it.
+// The types zxing-cpp and ZBar read are read on the grey image as well, which
+// the setting cannot reach: the same grey EAN-13 reads at either threshold.
 TEST(ReaderSettings, ColorThresholdDecidesWhatCountsAsInk)
 {
     QImage page = BarcodeRenderer::blankPage();
@@ -164,6 +168,18 @@ TEST(ReaderSettings, ColorThresholdDecidesWhatCountsAsInk)
     EXPECT_TRUE(read(page, area, s).isEmpty());
     s.ColorThreshold = 200;
     EXPECT_EQ(read(page, area, s), QStringList{"1357"});
+
+    QImage ean = BarcodeRenderer::render(64, "4006381333931");
+    for (int y = 0; y < ean.height(); ++y)
+        for (uchar *p = ean.scanLine(y), *e = p + ean.width(); p != e; ++p)
+            *p = *p < 128 ? 150 : 255;
+    QImage other = BarcodeRenderer::blankPage();
+    const QRect eanArea = BarcodeRenderer::place(other, ean, {400, 400}).adjusted(-30, -30, 30, 30);
+    s.BarcodeTypes = 64;
+    for (int threshold : {128, 200}) {
+        s.ColorThreshold = threshold;
+        EXPECT_EQ(read(other, eanArea, s), QStringList{"4006381333931"}) << "ColorThreshold " << threshold;
+    }
 }
 
 // Ink and paper both darker than the threshold (grey 120 on grey 185, under
