@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "MessageBoxes.h"
+#include "QtGermanTexts.h"
 #include "Skin.h"
 #include "elosim/SimulatedComponents.h"
 #include "BarcodeReaderComponent.h"
@@ -11,6 +12,7 @@
 ProgramWindows::ApplicationSetUp::ApplicationSetUp(TApplication &app)
 {
     app.setTitle(MessageBoxes::ApplicationTitle);
+    InstallGermanQtTexts(app);
     Skin::apply(app);
     registerBarcodeReaderComponent();
     // Where no ELO client runs, the simulated one answers under its names.

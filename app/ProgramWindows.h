@@ -7,7 +7,8 @@
 
 class TApplication;
 
-// What the program block sets up: the application's title and skin, the
+// What the program block sets up: the application's title, Qt's own texts in
+// German and the skin, the
 // automation components the commands create (the barcode reader, the ELO
 // client), then the four windows in their order (the main window, the name dialog, the progress
 // window, the settings dialog). The secondary windows live as long as the

@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct AnnotationImportResult;
 class DefinitionDatabase;
 class TElo;
 class QComboBox;
+class QMenu;
+struct SaveArea;
+struct SaveCombo;
 class QMouseEvent;
 class QLabel;
 class QPushButton;
@@ -293,6 +297,9 @@ public:
     void AdoptAllMarks();
     // The whole-page mark under a point of the view's viewport, or -1.
     int markAt(const QPoint &viewportPos) const;
+    // The two adoption entries for a menu opened at a point of the view's
+    // viewport, each enabled where it has something to take.
+    void addAdoptionEntries(QMenu &menu, const QPoint &viewportPos);
 
 signals:
     void startupStateChanged(Tfmain::StartupState state);
@@ -319,8 +326,11 @@ private:
     // --- area editor (umain_editor.cpp) ------------------------------------------------
     void wireAreaEditor();
     void wireEditingKeys();
-    // The area's context menu: it becomes the selected area first.
-    void showAreaMenu(int index, const QPoint &globalPos);
+    // The area's context menu: it becomes the selected area first. Opened on
+    // the page (onPage: the point of the view's viewport) while the page has
+    // marks of "Barcodes erkennen", it offers the adoption entries too, as a
+    // mark may lie under an area that does not read it.
+    void showAreaMenu(int index, const QPoint &globalPos, std::optional<QPoint> onPage = std::nullopt);
     // After every step: the per-area controls, the panel, the hints.
     void followUndoStack();
     // The mouse over the page: the end of a drag makes a moved or resized
@@ -391,6 +401,10 @@ private:
     // A close request: the window closes after the running handler returns.
     void closeMainWindow();
     // Everything a save stores, as one text, to tell whether it changed.
+    // What a save stores now: the areas as the list shows them and the area
+    // each index-field combo has chosen. Throws AppError when an area cannot
+    // be stored.
+    void collectDefinitions(QList<SaveArea> &areas, QList<SaveCombo> &combos) const;
     QString definitionSnapshot() const;
     QString m_savedSnapshot;
 

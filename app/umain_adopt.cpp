@@ -113,18 +113,21 @@ void Tfmain::ImageEnVect1MarkDblClick(int markHandle)
 
 void Tfmain::ImageEnVect1ContextPopup(const QPoint &viewportPos)
 {
-    const int mark = markAt(viewportPos);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PM_Seite"));
+    addAdoptionEntries(menu, viewportPos);
+    menu.exec(ImageEnVect1->viewport()->mapToGlobal(viewportPos));
+}
+
+void Tfmain::addAdoptionEntries(QMenu &menu, const QPoint &viewportPos)
+{
+    const int mark = markAt(viewportPos);
     QAction *one = menu.addAction(AdoptMarkText);
     one->setEnabled(mark >= 0 && SpeedButton7->isEnabled());
+    connect(one, &QAction::triggered, this, [this, mark] { AdoptMark(mark); });
     QAction *all = menu.addAction(AdoptAllMarksText);
     all->setEnabled(!marksOutsideAreas().isEmpty() && SpeedButton7->isEnabled());
-    QAction *chosen = menu.exec(ImageEnVect1->viewport()->mapToGlobal(viewportPos));
-    if (chosen == one)
-        AdoptMark(mark);
-    else if (chosen == all)
-        AdoptAllMarks();
+    connect(all, &QAction::triggered, this, &Tfmain::AdoptAllMarks);
 }
 
 void Tfmain::AdoptMark(int markHandle)

@@ -441,7 +441,7 @@ void Tfmain::noteBindings()
         m_bindings.append(combo->Selection());
 }
 
-void Tfmain::showAreaMenu(int index, const QPoint &globalPos)
+void Tfmain::showAreaMenu(int index, const QPoint &globalPos, std::optional<QPoint> onPage)
 {
     m_areas->selectEntry(index);
     QMenu menu(this);
@@ -454,6 +454,12 @@ void Tfmain::showAreaMenu(int index, const QPoint &globalPos)
     item(QStringLiteral("Einstellungen"), [this] { Bt_OCRAssistentClick(); });
     item(QStringLiteral("Detection"), [this] { Bt_OCRStartenClick(); });
     item(QStringLiteral("Löschen"), [this] { SpeedButton13Click(); });
+    const bool marksShown =
+        std::any_of(m_marks.begin(), m_marks.end(), [](const PageMark &mark) { return mark.adoptable; });
+    if (onPage && marksShown) {
+        menu.addSeparator();
+        addAdoptionEntries(menu, *onPage);
+    }
     menu.exec(globalPos);
 }
 
@@ -495,7 +501,7 @@ bool Tfmain::pageEvent(QEvent *event)
         const QList<int> owners = m_areas->entriesOfBox(ImageEnVect1->objectAt(menu->pos()));
         if (owners.isEmpty())
             return false;
-        showAreaMenu(owners.first(), menu->globalPos());
+        showAreaMenu(owners.first(), menu->globalPos(), menu->pos());
         return true;
     }
     default:

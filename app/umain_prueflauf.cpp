@@ -4,6 +4,7 @@
 #include "umain.h"
 
 #include "AppError.h"
+#include "AreaList.h"
 #include "AreaListItem.h"
 #include "BatchDefinitions.h"
 #include "BatchReport.h"
@@ -35,22 +36,11 @@ public:
         // A speed button takes no focus: what the area panel still holds is
         // part of the definitions as the administrator sees them.
         w.StorePendingAreaPanelEdit();
-        QList<TOCRField> areas;
-        for (int i = 0; i < w.areaCount(); ++i) {
-            const AreaListItem *item = w.areaItem(i);
-            if (!item || !item->field())
-                throw AppError(QStringLiteral("Der Barcode-Bereich %1 hat keine Definition.").arg(i + 1));
-            TOCRField field = *item->field();
-            // What a save would store: the entry's caption and coordinate text.
-            field.Name = item->Caption();
-            field.BCArea = item->text(AreaListItem::AreaColumn);
-            areas.append(field);
-        }
         QList<WindowIndexField> fields;
         for (int k = 0; k < w.Elo().FieldCount; ++k)
             if (TAdvTreeComboBox *combo = w.indexFieldCombo(k))
                 fields.append({w.StringGrid_ELOAblagemaske->Cells(0, k + 1), w.AreaNumberOf(combo)});
-        return DefinitionsFromWindow(areas, fields);
+        return DefinitionsFromWindow(w.areas().definitions(), fields);
     }
 
     QString startFolder() const override

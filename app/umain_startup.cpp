@@ -2,6 +2,7 @@
 #include "umain.h"
 
 #include "AppError.h"
+#include "AreaList.h"
 #include "AreaListItem.h"
 #include "AreaListSink.h"
 #include "AreaSettingTable.h"
@@ -264,22 +265,15 @@ bool Tfmain::saveDefinitions()
     StorePendingAreaPanelEdit();
 
     QList<SaveArea> areas;
-    for (int i = 0; i < areaCount(); ++i) {
-        const AreaListItem *item = areaItem(i);
+    QList<SaveCombo> combos;
+    try {
+        collectDefinitions(areas, combos);
+    } catch (const AppError &e) {
         // Skipping an entry would renumber the areas behind it against the
         // combos, and defaults would overwrite settings nobody chose: refuse.
-        if (!item || !item->field()) {
-            MessageBoxes::showMessage(FailedSaveLead +
-                                      QStringLiteral("Der Barcode-Bereich %1 hat keine Definition.").arg(i + 1));
-            return false;
-        }
-        areas.append({item->Caption(), item->text(AreaListItem::AreaColumn), *item->field()});
+        MessageBoxes::showMessage(FailedSaveLead + e.message());
+        return false;
     }
-    QList<SaveCombo> combos;
-    const QList<TAdvTreeComboBox *> fieldCombos = m_indexFields->combos();
-    for (int k = 0; k < fieldCombos.size(); ++k)
-        combos.append({fieldCombos[k]->objectName(), AreaNumberOf(fieldCombos[k]),
-                       StringGrid_ELOAblagemaske->Cells(0, k + 1)});
 
     const SaveResult result =
         SaveDefinitions(*m_database, LB_ConnectionString->text(), LB_DocID->text(), areas, combos);
@@ -314,28 +308,44 @@ bool Tfmain::saveDefinitions()
     return true;
 }
 
+void Tfmain::collectDefinitions(QList<SaveArea> &areas, QList<SaveCombo> &combos) const
+{
+    for (const TOCRField &field : m_areas->definitions())
+        areas.append({field.Name, field.BCArea, field});
+    const QList<TAdvTreeComboBox *> fieldCombos = m_indexFields->combos();
+    for (int k = 0; k < fieldCombos.size(); ++k)
+        combos.append({fieldCombos[k]->objectName(), IndexFieldGrid::AreaNumberOf(fieldCombos[k]),
+                       StringGrid_ELOAblagemaske->Cells(0, k + 1)});
+}
+
 QString Tfmain::definitionSnapshot() const
 {
+    // Built from exactly what a save would store, so that the question on
+    // closing can neither miss a change nor ask about one a save would not
+    // write. A change undone by hand, or by undo, compares equal again.
+    QList<SaveArea> areas;
+    QList<SaveCombo> combos;
+    try {
+        collectDefinitions(areas, combos);
+    } catch (const AppError &e) {
+        // Cannot be saved as it stands; never equal to what was.
+        return QStringLiteral("nicht speicherbar: ") + e.message();
+    }
     QStringList parts;
-    for (int i = 0; i < areaCount(); ++i) {
-        const AreaListItem *item = areaItem(i);
-        if (!item || !item->field()) {
-            parts << QStringLiteral("-");
-            continue;
-        }
-        const TOCRField &f = *item->field();
-        QStringList values{item->Caption(), item->text(AreaListItem::AreaColumn), f.Name, f.BCArea};
+    for (const SaveArea &area : areas) {
+        QStringList values{area.Name, area.AreaText};
         for (const AreaSetting &setting : AreaSettingTable) {
             if (setting.Type != SettingType::Text)
-                values << QString::number(setting.number(f));
+                values << QString::number(setting.number(area.Definition));
             else
-                values << (setting.text(f).isNull() ? QStringLiteral("null") : setting.text(f));
+                values << (setting.text(area.Definition).isNull() ? QStringLiteral("null")
+                                                                  : setting.text(area.Definition));
         }
         parts << values.join(QChar(0x1f));
     }
     parts << QStringLiteral("bindings");
-    for (TAdvTreeComboBox *combo : m_indexFields->combos())
-        parts << QString::number(combo->Selection());
+    for (const SaveCombo &combo : combos)
+        parts << combo.ComponentName + QChar(0x1f) + QString::number(combo.AreaNumber);
     return parts.join(QChar(0x1e));
 }
 

@@ -1,5 +1,6 @@
 #include "AreaList.h"
 
+#include "AppError.h"
 #include "AreaCombos.h"
 #include "AreaListItem.h"
 #include "AreaNaming.h"
@@ -58,6 +59,21 @@ QStringList AreaList::captions() const
     for (int i = 0; i < count(); ++i) {
         const AreaListItem *e = entry(i);
         result.append(e ? e->Caption() : QString());
+    }
+    return result;
+}
+
+QList<TOCRField> AreaList::definitions() const
+{
+    QList<TOCRField> result;
+    for (int i = 0; i < count(); ++i) {
+        const AreaListItem *e = entry(i);
+        if (!e || !e->field())
+            throw AppError(QStringLiteral("Der Barcode-Bereich %1 hat keine Definition.").arg(i + 1));
+        TOCRField field = *e->field();
+        field.Name = e->Caption();
+        field.BCArea = e->text(AreaListItem::AreaColumn);
+        result.append(field);
     }
     return result;
 }

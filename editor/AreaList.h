@@ -49,6 +49,11 @@ public:
     QStringList captions() const;
     QStringList names() const;
     bool nameExists(const QString &name) const;
+    // Every area as a save stores it, in list order: its definition with the
+    // entry's caption as Name and the entry's "OCR Bereich" as BCArea (the
+    // entry is what the administrator sees). Throws AppError naming the area
+    // (counted from 1) whose entry has no definition.
+    QList<TOCRField> definitions() const;
 
     // The user has drawn box hobj: it becomes the last area, named with the
     // next free number, with default settings. At the limit nothing is made

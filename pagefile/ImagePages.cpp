@@ -2,17 +2,36 @@
 #include "PageBackend.h"
 #include "PageErrors.h"
 
+#include <QFile>
 #include <QImageReader>
 
 namespace {
 
+// The format of the most common pages by their signature. Left to detect it,
+// Qt asks every image plugin in turn before its own PNG reader and so loads
+// all of them with their libraries, a good part of a short scan's time.
+// Other formats are still recognised by content.
+QByteArray formatBySignature(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(8);
+    if (head == QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return "png";
+    if (head.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    return {};
+}
+
 class ImagePages final : public PageFile::Backend
 {
 public:
-    explicit ImagePages(const QString &path) : Backend(path, PageFile::Kind::Image)
+    explicit ImagePages(const QString &path)
+        : Backend(path, PageFile::Kind::Image), m_format(formatBySignature(path))
     {
         QImageReader probe(path);
-        probe.setDecideFormatFromContent(true);
+        configure(probe);
         if (!probe.canRead())
             PageErrors::unsupported(path);
         // JPEG decodes just the rows and columns of a region; the reader then
@@ -70,7 +89,13 @@ public:
 private:
     void configure(QImageReader &reader) const
     {
-        reader.setDecideFormatFromContent(true);
+        if (m_format.isEmpty()) {
+            reader.setDecideFormatFromContent(true);
+        } else {
+            // With detection on, Qt offers a named format to every plugin too.
+            reader.setFormat(m_format);
+            reader.setAutoDetectImageFormat(false);
+        }
         reader.setAutoTransform(false);
         // Our own pixel limit replaces Qt's default 256 MB allocation limit,
         // which would refuse large colour scans.
@@ -100,6 +125,7 @@ private:
         return m_image;
     }
 
+    QByteArray m_format; // empty: decided by content
     bool m_clips = false;
     PageFile::PageInfo m_info;
     QImage m_image;

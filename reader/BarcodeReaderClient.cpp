@@ -10,6 +10,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +28,50 @@ thread_local const std::atomic<bool> *t_stop = nullptr;
 bool stopRequested()
 {
     return t_stop && t_stop->load();
+}
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void reap(pid_t pid, int *status)
+{
+    while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The answer of the forked copy, as the helper would write it.
+[[noreturn]] void answerInCopy(int fd, const BarcodeReaderClient::ScanFunction &scan, const QString &file,
+                               const std::optional<QRect> &rect, const ReaderSettings &settings, int page)
+{
+    // The library's assertion text is no business of the user, and the
+    // caller's standard output carries its own results only.
+    const int devNull = ::open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+    }
+    QByteArray answer;
+    try {
+        answer = ReaderProtocol::encodeResults(scan(file, rect, settings, page));
+    } catch (const AppError &e) {
+        answer = ReaderProtocol::encodeError(e.message());
+    } catch (const std::exception &e) {
+        answer = ReaderProtocol::encodeError(
+            QStringLiteral("Fehler im Barcode-Leser: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    // No destructors and no exit handlers: they belong to the caller.
+    ::_exit(writeAll(fd, answer.constData(), answer.size()) ? 0 : 3);
 }
 
 } // namespace
@@ -51,11 +105,87 @@ QString BarcodeReaderClient::helperPath()
     return dir + QStringLiteral("/barcode-reader-server");
 }
 
+void BarcodeReaderClient::timedOut() const
+{
+    const int seconds = (m_timeoutMs + 999) / 1000;
+    throw AppError(seconds == 1 ? QStringLiteral("Der Barcode-Leser hat nicht innerhalb von 1 Sekunde geantwortet.")
+                                : QStringLiteral("Der Barcode-Leser hat nicht innerhalb von %1 Sekunden geantwortet.")
+                                      .arg(seconds));
+}
+
+QList<BarcodeResult> BarcodeReaderClient::scanInForkedCopy(const QString &file, const std::optional<QRect> &rect,
+                                                           const ReaderSettings &settings, int page) const
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw AppError(QStringLiteral("Der Barcode-Leser kann nicht gestartet werden: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // Buffered output would otherwise be written by the copy as well.
+    std::fflush(nullptr);
+    const pid_t caller = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw AppError(QStringLiteral("Der Barcode-Leser kann nicht gestartet werden: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    if (pid == 0) {
+        // The copy must not outlive its caller. Checked after asking for the
+        // signal, so that a caller killed during the fork is noticed too: the
+        // copy's parent is then another process.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != caller)
+            ::_exit(4);
+        ::close(fds[0]);
+        answerInCopy(fds[1], m_forked, file, rect, settings, page);
+    }
+    ::close(fds[1]);
+
+    // Read in short steps, so that a stop ends the scan within a tenth of a
+    // second instead of at the copy's end. The pipe ends when the copy has
+    // ended (its own decoding copies die with it).
+    QByteArray answer;
+    const QDeadlineTimer deadline(m_timeoutMs);
+    bool ended = false, stopped = false;
+    while (!ended) {
+        if ((stopped = stopRequested()) || deadline.hasExpired())
+            break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(100, deadline.remainingTime())));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0)
+            answer.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            ended = true;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    reap(pid, &status);
+    if (stopped)
+        throw AppError(StoppedText);
+    if (!ended)
+        timedOut();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw AppError(QStringLiteral("Der Barcode-Leser wurde unerwartet beendet."));
+    return ReaderProtocol::decodeAnswer(answer);
+}
+
 QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::optional<QRect> &rect,
                                                const ReaderSettings &settings, int page) const
 {
     if (stopRequested())
         throw AppError(StoppedText);
+    if (m_forked)
+        return scanInForkedCopy(QFileInfo(file).absoluteFilePath(), rect, settings, page);
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("BCE_READER_PARENT_PID"), QString::number(QCoreApplication::applicationPid()));
@@ -83,11 +213,7 @@ QList<BarcodeResult> BarcodeReaderClient::scan(const QString &file, const std::o
     if (!finished) {
         helper.kill();
         helper.waitForFinished(5000);
-        const int seconds = (m_timeoutMs + 999) / 1000;
-        throw AppError(seconds == 1
-                           ? QStringLiteral("Der Barcode-Leser hat nicht innerhalb von 1 Sekunde geantwortet.")
-                           : QStringLiteral("Der Barcode-Leser hat nicht innerhalb von %1 Sekunden geantwortet.")
-                                 .arg(seconds));
+        timedOut();
     }
     if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
         throw AppError(QStringLiteral("Der Barcode-Leser wurde unerwartet beendet."));

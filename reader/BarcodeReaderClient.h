@@ -7,14 +7,20 @@
 #include <QRect>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 
-// Scans a file in the helper process barcode-reader-server, one process per
-// scan: the decoding library can abort or hang on some images, and that must
-// end one scan, not the tool. Used by the reader component and barcode-scan.
+// Scans a file in a process of its own, one process per scan: the decoding
+// library can abort or hang on some images, and that must end one scan, not
+// the tool. The window and the reader component start the helper program
+// barcode-reader-server; barcode-scan, which has a single thread, scans in a
+// forked copy of itself and so saves the helper's start (setForkedScan).
 class BarcodeReaderClient
 {
 public:
+    using ScanFunction = std::function<QList<BarcodeResult>(const QString &file, const std::optional<QRect> &rect,
+                                                            const ReaderSettings &settings, int page)>;
+
     // The barcodes of one page (from 1) of file within rect (page pixels; no
     // rect: the whole page). Raises AppError with a German text when the file
     // or the page cannot be read, the helper cannot be started, ends
@@ -42,6 +48,13 @@ public:
     int timeoutMs() const { return m_timeoutMs; }
     // The helper program to start; empty (the default): helperPath().
     void setHelperProgram(const QString &program) { m_helper = program; }
+    // Scans with scan (BarcodeEngine::scanFile) in a forked copy of this
+    // process instead of the helper program: the same isolation (a process of
+    // its own, ended at the time limit, on a stop and with its caller) without
+    // a program to load and start. Only for a caller with a single thread: a
+    // fork copies the calling thread alone, and a lock another thread held
+    // would stay locked in the copy. An empty function: the helper again.
+    void setForkedScan(ScanFunction scan) { m_forked = std::move(scan); }
 
     // Next to the running program, in the installed library-executables
     // folder, or in the build's bin folder beside the benchmark folder;
@@ -49,6 +62,11 @@ public:
     static QString helperPath();
 
 private:
+    QList<BarcodeResult> scanInForkedCopy(const QString &file, const std::optional<QRect> &rect,
+                                          const ReaderSettings &settings, int page) const;
+    [[noreturn]] void timedOut() const;
+
     int m_timeoutMs = 30000;
     QString m_helper;
+    ScanFunction m_forked;
 };

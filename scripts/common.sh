@@ -16,6 +16,7 @@ BCE_BUILD_PACKAGES=(
   zbar-tools
   scdoc dpkg-dev file lintian
   qt6-pdf-dev qpdf
+  qt6-translations-l10n
 )
 # What the fuzzers need in addition: clang with libFuzzer and its sanitizers.
 BCE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

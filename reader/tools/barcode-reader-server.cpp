@@ -6,17 +6,42 @@
 #include "BarcodeEngine.h"
 #include "ReaderProtocol.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <exception>
 
-int main(int argc, char **argv)
+namespace {
+
+// Gone, or ended and not yet collected by its own parent: kill() still finds
+// such a zombie, and a caller killed during this helper's start would pass.
+bool callerGone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE *f = std::fopen(path, "r");
+    if (!f)
+        return false; // no /proc to ask: taken as alive
+    char line[512] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
+    const char *close = std::strrchr(line, ')');
+    return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
+}
+
+} // namespace
+
+int main()
 {
     // The helper must not outlive the tool that asked: a killed tool would
     // leave it decoding for up to a minute at gigabytes. The client names
@@ -25,10 +50,11 @@ int main(int argc, char **argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     bool callerNamed = false;
     const int caller = qEnvironmentVariableIntValue("BCE_READER_PARENT_PID", &callerNamed);
-    if (callerNamed && caller > 0 && ::kill(caller, 0) != 0 && errno == ESRCH)
+    if (callerNamed && caller > 0 && callerGone(caller))
         return 4;
 
-    QCoreApplication app(argc, argv);
+    // No application object: nothing here needs an event loop, and its set-up
+    // is part of every scan's start.
 
     QFile in, out;
     if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))

@@ -9,6 +9,7 @@
 #include "AppError.h"
 #include "AreaGeometry.h"
 #include "BceVersion.h"
+#include "BarcodeEngine.h"
 #include "BarcodeReaderClient.h"
 #include "PageFile.h"
 #include "U_misc.h"
@@ -132,7 +133,10 @@ int main(int argc, char **argv)
     }
 
     int exitCode = 0;
-    const BarcodeReaderClient reader;
+    // One thread only: each scan runs in a forked copy of this process, which
+    // isolates the decoders as the helper program does, without its start.
+    BarcodeReaderClient reader;
+    reader.setForkedScan(&BarcodeEngine::scanFile);
     for (const QString &file : files) {
         const auto fail = [&](const AppError &e) {
             out.flush();

@@ -175,7 +175,8 @@ protected:
 
     // A right click at a viewport point through the window system, as a mouse
     // gives it, then a left click on the menu entry with that text.
-    void chooseFromContextMenu(QPoint viewportPoint, const QString &entry, bool *entryEnabled = nullptr)
+    void chooseFromContextMenu(QPoint viewportPoint, const QString &entry, bool *entryEnabled = nullptr,
+                               QStringList *entries = nullptr)
     {
         bool clicked = false;
         QTimer poll;
@@ -185,6 +186,9 @@ protected:
             if (!menu)
                 return;
             poll.stop();
+            if (entries)
+                for (QAction *a : menu->actions())
+                    *entries << a->text();
             for (QAction *a : menu->actions())
                 if (a->text() == entry) {
                     if (entryEnabled)
@@ -411,6 +415,18 @@ TEST_F(AdoptCodes, DoubleClickAdoptsOneMarkAndTheLimitHolds)
     QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, pointAtCode(ean));
     ASSERT_EQ(window->areaCount(), 3);
     EXPECT_EQ(window->areaItem(2)->Caption(), "EAN13 2");
+
+    // A right click on the mark where an area's box lies over it: the area's
+    // menu, and the mark can still be taken over.
+    QStringList entries;
+    chooseFromContextMenu(pointAtCode(ean), Tfmain::AdoptMarkText, nullptr, &entries);
+    EXPECT_TRUE(entries.contains("Umbenennen") && entries.contains(Tfmain::AdoptAllMarksText))
+        << entries.join("|").toStdString();
+    ASSERT_EQ(window->areaCount(), 4);
+    EXPECT_EQ(window->areaItem(3)->Caption(), "EAN13 3");
+    EXPECT_EQ(window->ListView1->selectedItems().value(0), window->areaItem(3));
+    pressKeys(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(window->areaCount(), 3);
 
     // Ctrl+Z takes the last adoption only.
     pressKeys(Qt::Key_Z, Qt::ControlModifier);

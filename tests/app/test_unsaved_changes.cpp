@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QAbstractItemView>
 #include <functional>
 
 namespace {
@@ -47,6 +49,13 @@ protected:
         }
         QSqlDatabase::removeDatabase("count");
         return n;
+    }
+
+    // The three stored areas, whatever an earlier case saved.
+    void storeThreeAreasAgain()
+    {
+        sql({QStringLiteral("DELETE FROM BCAreas"), QStringLiteral("DELETE FROM BCDocuments")});
+        storeThreeAreas();
     }
 
     static void drawArea(Tfmain &w)
@@ -123,6 +132,86 @@ TEST_F(UnsavedChanges, WithoutChangesTheWindowClosesAtOnceAlsoAfterASave)
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(saved.isVisible());
     EXPECT_EQ(storedAreas(), 4);
+}
+
+// The question compares what a save would store with what was stored, not the
+// undo stack's clean mark: the two part where a change is undone by hand
+// (the stack is not clean, nothing is to be saved) and where undo goes back
+// past a save (the stack tells; so does the comparison).
+TEST_F(UnsavedChanges, UndoAndChangesTakenBackByHandAskOnlyWhenASaveWouldWriteSomething)
+{
+    const auto save = [this](Tfmain &w) {
+        QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Information);
+        boxes.clear();
+    };
+    const auto chooseType = [](Tfmain &w, int index) {
+        w.CB_BCType->setFocus(Qt::MouseFocusReason);
+        w.CB_BCType->setCurrentIndex(index);
+        QTest::keyClick(w.CB_BCType, Qt::Key_Tab);
+    };
+    const auto bind = [](Tfmain &w, int key) {
+        TAdvTreeComboBox *combo = w.indexFieldCombo(1);
+        combo->setFocus();
+        combo->showPopup();
+        QTest::keyClick(combo->view(), Qt::Key(key));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(Tfmain &)> steps;
+        bool asked;
+        bool stackClean;
+        int stored; // areas in the database after closing without saving
+    } cases[] = {
+        {"drawn, then undone", [](Tfmain &w) { drawArea(w); w.SB_Rueckgaengig->click(); }, false, true, 3},
+        {"drawn and saved, then undone",
+         [&](Tfmain &w) {
+             drawArea(w);
+             save(w);
+             w.SB_Rueckgaengig->click();
+         },
+         true, false, 4},
+        {"undone past the save, then redone",
+         [&](Tfmain &w) {
+             drawArea(w);
+             save(w);
+             w.SB_Rueckgaengig->click();
+             w.SB_Wiederholen->click();
+         },
+         false, true, 4},
+        {"another type, then the old one again by hand",
+         [&](Tfmain &w) {
+             w.ListView1->setCurrentItem(w.ListView1->topLevelItem(2));
+             const int before = w.CB_BCType->currentIndex();
+             chooseType(w, before == 6 ? 5 : 6);
+             chooseType(w, before);
+         },
+         false, false, 3},
+        {"a binding made, then taken back by hand",
+         [&](Tfmain &w) {
+             bind(w, Qt::Key_Down);
+             bind(w, Qt::Key_Up);
+         },
+         false, false, 3},
+        {"drawn, then deleted", [](Tfmain &w) { drawArea(w); QTest::mouseClick(w.SpeedButton13, Qt::LeftButton); },
+         false, false, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        storeThreeAreasAgain();
+        Tfmain &w = ready();
+        c.steps(w);
+        EXPECT_GT(w.undoStack()->count(), 0) << "the steps went through the undo stack";
+        EXPECT_EQ(w.undoStack()->isClean(), c.stackClean);
+        boxes.queueAnswer(MessageAnswer::No);
+        clickClose(w);
+        EXPECT_EQ(boxes.shown().size(), c.asked ? 1 : 0) << boxes.texts().join("|").toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(storedAreas(), c.stored);
+    }
 }
 
 TEST_F(UnsavedChanges, YesSavesAndClosesOnlyWhenTheSaveWentThrough)

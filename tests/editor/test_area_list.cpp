@@ -1,3 +1,4 @@
+#include "AppError.h"
 #include "AreaList.h"
 #include "AreaListFakes.h"
 #include "AreaListItem.h"
@@ -6,6 +7,8 @@
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -286,6 +289,36 @@ TEST_F(AreaListTest, SettingsChangeEverythingButBoxNameAndText)
     EXPECT_EQ(field(0).Pattern, "A?");
     EXPECT_EQ(field(0).MinSpaceBar, 3);
     expectInStep();
+}
+
+// What a save and a test run take: the entries as they show, in list order,
+// with every setting of their definitions; an entry without one is named.
+TEST_F(AreaListTest, DefinitionsAreTheEntriesAsShownWithTheirSettings)
+{
+    draw(100, 100);
+    auto loaded = std::make_unique<TOCRField>(-1);
+    loaded->Name = QStringLiteral("Alt");
+    loaded->BCArea = QStringLiteral("9,9,9,9");
+    loaded->BCType = 64;
+    loaded->Pattern = QStringLiteral("4*");
+    areas.appendEntry(std::move(loaded));
+    areas.setEntryColumns(1, QStringLiteral("Rechnung"), QStringLiteral("100,50,400,120"), QStringLiteral("4*"));
+    const QList<TOCRField> d = areas.definitions();
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_EQ(d[0].Name, "1 Barcode-Bereich");
+    EXPECT_EQ(d[0].BCArea, field(0).BCArea);
+    EXPECT_EQ(d[1].Name, "Rechnung");
+    EXPECT_EQ(d[1].BCArea, "100,50,400,120");
+    EXPECT_EQ(d[1].BCType, 64);
+    EXPECT_EQ(d[1].Pattern, "4*");
+
+    new QTreeWidgetItem(&list, QStringList{QStringLiteral("fremd")});
+    try {
+        areas.definitions();
+        ADD_FAILURE() << "an entry without definition was taken";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "Der Barcode-Bereich 3 hat keine Definition.");
+    }
 }
 
 TEST_F(AreaListTest, TheSelectedAreaIsTheOnlyAreaSelectedInTheView)

@@ -46,8 +46,7 @@ check_programs() {
   [ "$out" = "barcode-batch $version" ] || fail "barcode-batch --version printed '$out'"
   run "$bin/barcode-scan" --help | grep -q -- '--version' || fail "barcode-scan --help does not name --version"
 
-  # A real scan goes through the helper, which only the installed copy can
-  # provide here. The demo page is made with the installed host schema.
+  # A real scan; the demo page is made with the installed host schema.
   "$build/bin/make-demo-workspace" "$tmp/ws" "$schema" >/dev/null 2>&1 ||
     fail "no demo workspace from the installed schema $schema"
   local page=$tmp/ws/pages/rechnung-2024-004711.tif
@@ -60,12 +59,16 @@ check_programs() {
   grep -q ",Rechnungsnummer,.*,read,RE-2024-004711," "$tmp/batch.csv" ||
     fail "barcode-batch did not read the invoice number: $(cat "$tmp/batch.csv")"
 
-  # Without the installed helper the same scan must fail: no other copy
-  # (the build's, say) may have answered instead.
+  # Without the installed helper the same batch must fail to read: no other
+  # copy (the build's, say) may have answered instead. barcode-scan needs no
+  # helper (it scans in a forked copy of itself) and still reads.
   mv "$helper" "$helper.away"
-  if out=$(run "$bin/barcode-scan" "$page" 2>&1); then
-    fail "barcode-scan scanned without the installed helper: $out"
-  fi
+  rm -f "$tmp/batch.csv"
+  run "$bin/barcode-batch" "/C$tmp/ws/host.db" /D5 --csv "$tmp/batch.csv" "$page" >/dev/null 2>&1 || true
+  grep -q ",Rechnungsnummer,.*,error," "$tmp/batch.csv" ||
+    fail "barcode-batch did not fail without the installed helper: $(cat "$tmp/batch.csv" 2>&1)"
+  out=$(run "$bin/barcode-scan" --set BarcodeTypes=64 "$page" 2>&1) || fail "barcode-scan failed without the helper: $out"
+  printf '%s\n' "$out" | grep -q "	EAN13	4006381333931	" || fail "barcode-scan did not read the EAN-13 without the helper: $out"
   mv "$helper.away" "$helper"
 }
 
@@ -92,10 +95,11 @@ package)
   deb=${debs[0]}
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 
-  # Qt loads the SQL drivers and image formats as plugins, which shlibdeps
-  # cannot see; the libraries it does see must be there as well.
+  # Qt loads the SQL drivers and image formats as plugins and its German
+  # texts from a file, which shlibdeps cannot see; the libraries it does see
+  # must be there as well.
   depends=$(dpkg-deb -f "$deb" Depends)
-  for p in libqt6sql6-sqlite libqt6sql6-psql qt6-image-formats-plugins libqt6widgets6 libzxing2; do
+  for p in libqt6sql6-sqlite libqt6sql6-psql qt6-image-formats-plugins qt6-translations-l10n libqt6widgets6 libzxing2; do
     printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$p\b" || fail "Depends does not name $p: $depends"
   done
 

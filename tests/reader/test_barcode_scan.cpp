@@ -2,6 +2,7 @@
 #include "ReaderFixtures.h"
 
 #include "AreaGeometry.h"
+#include "ReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,8 +180,9 @@ TEST(BarcodeScan, AWrongCommandLineGivesOne)
     }
 }
 
-// A tool killed in the middle of a scan takes its helper (and the helper's
-// decoding copies) with it instead of leaving them to run on.
+// A tool killed in the middle of a scan takes what scans for it with it
+// instead of leaving it to run on: barcode-scan its forked copy (and the
+// copy's decoding copies), a caller of the helper program the helper.
 TEST(BarcodeScanProcess, TheHelperEndsWithAKilledCaller)
 {
     QTemporaryDir dir;
@@ -187,36 +191,117 @@ TEST(BarcodeScanProcess, TheHelperEndsWithAKilledCaller)
         placeCode(page, {2, QStringLiteral("SLOW-%1").arg(i)}, {300, 300 + 700 * i});
     const QString file = dir.filePath(QStringLiteral("slow.tif"));
     PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::Grey);
+    // Settings that keep a scan busy for many seconds.
+    const QStringList slow = {"BarcodeTypes=2047", "SkewTolerance=5", "UseOverSampling=true", "NoiseReduction=5"};
+    ReaderSettings slowSettings;
+    for (const QString &s : slow)
+        slowSettings.set(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
+    const QString request = dir.filePath(QStringLiteral("request.json"));
+    {
+        QFile f(request);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ReaderProtocol::encodeRequest({file, 1, std::nullopt, slowSettings}));
+    }
+    QStringList scanArgs;
+    for (const QString &s : slow)
+        scanArgs << QStringLiteral("--set") << s;
+    scanArgs << file;
+    const QString bin = QCoreApplication::applicationDirPath();
 
-    const QByteArray mark = "BCE_TEST_CALLER=" + QByteArray::number(QCoreApplication::applicationPid());
-    const auto marked = [&mark] {
-        int n = 0;
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-            if (pid.toInt() > 0 && environ.open(QIODevice::ReadOnly))
-                n += environ.readAll().split('\0').contains(mark);
-        }
-        return n;
+    struct Caller
+    {
+        const char *name;
+        QString program;
+        QStringList args;
     };
+    // The shell names itself as the helper's caller, as the client does.
+    const QList<Caller> callers = {
+        {"barcode-scan and its forked copy", bin + QStringLiteral("/barcode-scan"), scanArgs},
+        {"a caller of the helper program", QStringLiteral("/bin/sh"),
+         {QStringLiteral("-c"), QStringLiteral("BCE_READER_PARENT_PID=$$ \"$0\" < \"$1\"; true"),
+          bin + QStringLiteral("/barcode-reader-server"), request}},
+    };
+    for (const Caller &caller : callers) {
+        SCOPED_TRACE(caller.name);
+        const QByteArray mark = "BCE_TEST_CALLER=" + QByteArray::number(QCoreApplication::applicationPid()) + "-"
+                                + QByteArray(caller.name).replace(' ', '_');
+        const auto marked = [&mark] {
+            int n = 0;
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+                if (pid.toInt() > 0 && environ.open(QIODevice::ReadOnly))
+                    n += environ.readAll().split('\0').contains(mark);
+            }
+            return n;
+        };
 
-    QProcess scan;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(mark.left(mark.indexOf('='))), QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
-    scan.setProcessEnvironment(env);
-    // Settings that keep the helper busy for many seconds.
-    scan.start(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode-scan"),
-               {"--set", "BarcodeTypes=2047", "--set", "SkewTolerance=5", "--set", "UseOverSampling=true",
-                "--set", "NoiseReduction=5", file});
-    ASSERT_TRUE(scan.waitForStarted());
-    QDeadlineTimer started(20000);
-    while (marked() < 2 && !started.hasExpired() && scan.state() == QProcess::Running)
-        QThread::msleep(20);
-    ASSERT_GE(marked(), 2) << "the helper never ran beside barcode-scan";
+        QProcess scan;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(mark.left(mark.indexOf('='))), QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
+        scan.setProcessEnvironment(env);
+        scan.start(caller.program, caller.args);
+        ASSERT_TRUE(scan.waitForStarted());
+        QDeadlineTimer started(20000);
+        while (marked() < 2 && !started.hasExpired() && scan.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_GE(marked(), 2) << "nothing ever scanned beside the caller";
 
-    ::kill(static_cast<pid_t>(scan.processId()), SIGKILL);
-    scan.waitForFinished();
-    QDeadlineTimer gone(10000);
-    while (marked() > 0 && !gone.hasExpired())
-        QThread::msleep(20);
-    EXPECT_EQ(marked(), 0) << "the helper runs on after its caller was killed";
+        ::kill(static_cast<pid_t>(scan.processId()), SIGKILL);
+        scan.waitForFinished();
+        QDeadlineTimer gone(10000);
+        while (marked() > 0 && !gone.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(marked(), 0) << "the scan runs on after its caller was killed";
+    }
+}
+
+// A caller killed while the helper was still starting is often not yet
+// collected by its parent: the helper must take such a caller for gone too,
+// not scan for many seconds for nobody.
+TEST(BarcodeScanProcess, TheHelperDoesNotScanForACallerThatHasEnded)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.tif"));
+    QImage page = BarcodeRenderer::blankPage();
+    placeCode(page, {2, QStringLiteral("NIEMAND")}, {300, 300});
+    PageFile::saveTiff(file, {page}, PageFile::TiffEncoding::BilevelG4);
+
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    // Not collected yet: a zombie, as a killed caller is until its parent waits.
+    QDeadlineTimer zombie(10000);
+    const auto state = [ended] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(ended));
+        return stat.open(QIODevice::ReadOnly) ? stat.readAll().split(')').last().trimmed().left(1) : QByteArray();
+    };
+    while (state() != "Z" && !zombie.hasExpired())
+        QThread::msleep(5);
+    EXPECT_EQ(state(), "Z");
+
+    const struct
+    {
+        const char *name;
+        pid_t caller;
+        int exitCode;
+    } cases[] = {{"a caller that has ended", ended, 4}, {"a caller that lives", ::getpid(), 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BCE_READER_PARENT_PID"), QString::number(c.caller));
+        helper.setProcessEnvironment(env);
+        helper.start(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode-reader-server"), {});
+        ASSERT_TRUE(helper.waitForStarted());
+        helper.write(ReaderProtocol::encodeRequest({file, 1, std::nullopt, ReaderSettings{}}));
+        helper.closeWriteChannel();
+        ASSERT_TRUE(helper.waitForFinished(60000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), c.exitCode);
+        const QByteArray answer = helper.readAllStandardOutput();
+        EXPECT_EQ(answer.contains("NIEMAND"), c.exitCode == 0) << answer.toStdString();
+    }
+    int status = 0;
+    ::waitpid(ended, &status, 0);
 }

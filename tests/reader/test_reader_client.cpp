@@ -9,10 +9,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -187,4 +196,106 @@ TEST_F(ClientFixture, PdfPagesReadAsWellAsTheSamePagesAsTiff)
                 << fromTiff[k].Data.toStdString();
         }
     }
+}
+
+// barcode-scan's way: the scan runs in a forked copy of the caller. Whatever
+// the copy does, the caller gets the results or a German error, and no copy
+// is left behind.
+TEST_F(ClientFixture, AForkedCopyAnswersOrEndsAsTheHelperWould)
+{
+    BarcodeResult sample;
+    sample.BarcodeType = 2;
+    sample.Data = QStringLiteral("KOPIE-ä\t1");
+    sample.Position = QRect(12, 34, 560, 78);
+    sample.Direction = 4;
+    const QString pidFile = dir.filePath("copy.pid");
+    // The copy notes its process id, so that the test can see it is gone.
+    const auto notePid = [pidFile] {
+        QFile f(pidFile);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray::number(::getpid()));
+    };
+    struct Case
+    {
+        const char *name;
+        int timeoutMs;
+        std::function<QList<BarcodeResult>()> work;
+        QString error; // empty: the sample comes back
+    };
+    const std::vector<Case> cases = {
+        {"results pass intact", 30000, [&] { notePid(); return QList<BarcodeResult>{sample}; }, {}},
+        {"the scan's error is the caller's", 30000,
+         [&]() -> QList<BarcodeResult> { notePid(); throw AppError(QStringLiteral("Die Bilddatei ist kaputt.")); },
+         QStringLiteral("Die Bilddatei ist kaputt.")},
+        {"an abort ends the copy only", 30000,
+         [&]() -> QList<BarcodeResult> { notePid(); std::abort(); },
+         QStringLiteral("Der Barcode-Leser wurde unerwartet beendet.")},
+        {"a copy that hangs is ended at the limit", 1000,
+         [&]() -> QList<BarcodeResult> { notePid(); for (;;) ::pause(); },
+         QStringLiteral("Der Barcode-Leser hat nicht innerhalb von 1 Sekunde geantwortet.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile);
+        BarcodeReaderClient client;
+        client.setTimeoutMs(c.timeoutMs);
+        QString seenFile;
+        int seenPage = 0;
+        client.setForkedScan([&](const QString &f, const std::optional<QRect> &, const ReaderSettings &, int page) {
+            seenFile = f;
+            seenPage = page;
+            return c.work();
+        });
+        QList<BarcodeResult> got;
+        const QString error = errorOf([&] { got = client.scan(QStringLiteral("page.tif"), std::nullopt, {}, 2); });
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(seenFile.isEmpty()) << "the scan ran in the caller, not in a copy";
+        if (c.error.isEmpty()) {
+            ASSERT_EQ(got.size(), 1);
+            EXPECT_EQ(got[0].Data, sample.Data);
+            EXPECT_EQ(got[0].Position, sample.Position);
+            EXPECT_EQ(got[0].Direction, sample.Direction);
+        }
+        QFile noted(pidFile);
+        ASSERT_TRUE(noted.open(QIODevice::ReadOnly)) << "the copy never ran";
+        const pid_t copy = noted.readAll().toInt();
+        ASSERT_GT(copy, 0);
+        EXPECT_NE(copy, ::getpid());
+        EXPECT_TRUE(::kill(copy, 0) != 0 && errno == ESRCH) << "the copy is still there";
+    }
+
+    // The copy is asked with the file's full path and the page.
+    BarcodeReaderClient client;
+    client.setForkedScan([](const QString &f, const std::optional<QRect> &, const ReaderSettings &, int page) {
+        BarcodeResult r;
+        r.Data = f + QLatin1Char('|') + QString::number(page);
+        return QList<BarcodeResult>{r};
+    });
+    const QString relative = QDir::current().relativeFilePath(file);
+    const auto echoed = client.scan(relative, std::nullopt, {}, 2);
+    ASSERT_EQ(echoed.size(), 1);
+    EXPECT_EQ(echoed[0].Data, QFileInfo(file).absoluteFilePath() + QStringLiteral("|2"));
+}
+
+// A stop ends a forked scan at once, as it ends the helper.
+TEST_F(ClientFixture, AStopEndsTheForkedCopy)
+{
+    BarcodeReaderClient client;
+    client.setForkedScan([](const QString &, const std::optional<QRect> &, const ReaderSettings &, int) {
+        for (;;)
+            ::pause();
+        return QList<BarcodeResult>{};
+    });
+    std::atomic<bool> stop = false;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    QString error;
+    {
+        const BarcodeReaderClient::StopScope scope(&stop);
+        error = errorOf([&] { client.scan(file, std::nullopt, {}); });
+    }
+    stopper.join();
+    EXPECT_EQ(error, BarcodeReaderClient::StoppedText);
 }
