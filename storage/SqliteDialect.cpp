@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
@@ -46,7 +47,13 @@ bool SqliteDialect::prepareSession(QSqlDatabase &db, QString &whyNot) const
                                 "die alten Barcode-Bereiche stehen.");
         return false;
     }
-    if (!hasAreaCascade(db)) {
+    QString readFailure;
+    if (!hasAreaCascade(db, &readFailure)) {
+        // A locked file is no missing cascade: say what the driver said.
+        if (!readFailure.isEmpty()) {
+            whyNot = QStringLiteral("Der Aufbau der Datenbank kann nicht gelesen werden: ") + readFailure;
+            return false;
+        }
         whyNot = QStringLiteral("In dieser Datenbank fehlt BCAreas der Fremdschlüssel auf BCDocuments mit "
                                 "ON DELETE CASCADE (oder eine der Tabellen); ohne ihn blieben beim Speichern die "
                                 "alten Barcode-Bereiche stehen.");
@@ -55,7 +62,7 @@ bool SqliteDialect::prepareSession(QSqlDatabase &db, QString &whyNot) const
     return true;
 }
 
-bool SqliteDialect::hasAreaCascade(const QSqlDatabase &db)
+bool SqliteDialect::hasAreaCascade(const QSqlDatabase &db, QString *readFailure)
 {
     // The save relies on the host's cascade from BCDocuments to BCAreas; a
     // database made without it would gain a second set of areas at every save.
@@ -66,9 +73,15 @@ bool SqliteDialect::hasAreaCascade(const QSqlDatabase &db)
     bool found = false;
     {
         QSqlDatabase look = QSqlDatabase::cloneDatabase(db, name);
-        if (look.open()) {
+        if (!look.open()) {
+            if (readFailure)
+                *readFailure = look.lastError().text();
+        } else {
             QSqlQuery query(look);
-            if (query.exec(QStringLiteral("PRAGMA foreign_key_list(BCAreas)"))) {
+            if (!query.exec(QStringLiteral("PRAGMA foreign_key_list(BCAreas)"))) {
+                if (readFailure)
+                    *readFailure = query.lastError().text();
+            } else {
                 while (!found && query.next()) {
                     const QSqlRecord row = query.record();
                     const auto is = [&row](const char *column, const char *value) {
@@ -79,6 +92,8 @@ bool SqliteDialect::hasAreaCascade(const QSqlDatabase &db)
                     };
                     found = is("table", "BCDocuments") && is("from", "DocBCID") && is("on_delete", "CASCADE");
                 }
+                if (!found && query.lastError().isValid() && readFailure)
+                    *readFailure = query.lastError().text();
             }
             query.finish();
             look.close();

@@ -9,7 +9,9 @@ class SqliteDialect : public SqlDialect
 public:
     static bool isSqliteFile(const QString &path);
     // Whether BCAreas.DocBCID references BCDocuments with ON DELETE CASCADE.
-    static bool hasAreaCascade(const QSqlDatabase &db);
+    // When the schema cannot be read at all (another program holds the
+    // file), false, with the driver's words in readFailure if given.
+    static bool hasAreaCascade(const QSqlDatabase &db, QString *readFailure = nullptr);
 
     QString driverName() const override;
     void configure(QSqlDatabase &db, const ConnectionString &connection, int BusyTimeoutMs) const override;

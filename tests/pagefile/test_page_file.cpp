@@ -57,6 +57,53 @@ QImage filled(int w, int h, QColor colour)
     return img;
 }
 
+// A real LZW page of width x height white pixels (grey or RGB) in strips of
+// 60 rows: one strip is encoded and its bytes are written for every strip,
+// so that a 30000 x 30000 page takes a second's fraction and a few MB, as
+// the small hostile files do.
+bool writeWhiteLzwPage(const QString &path, int width, int height, int samples)
+{
+    constexpr int Rows = 60;
+    const QString one = path + QStringLiteral(".strip");
+    QByteArray raw;
+    for (const QString &file : {one, path}) {
+        TIFF *t = TIFFOpen(QFile::encodeName(file).constData(), "w");
+        if (!t)
+            return false;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(file == one ? Rows : height));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, Rows);
+        bool ok = true;
+        if (file == one) {
+            QByteArray white(qsizetype(width) * samples * Rows, '\xff');
+            ok = TIFFWriteEncodedStrip(t, 0, white.data(), white.size()) >= 0;
+        } else {
+            for (int s = 0; ok && s < height / Rows; ++s)
+                ok = TIFFWriteRawStrip(t, uint32_t(s), raw.data(), raw.size()) >= 0;
+        }
+        TIFFClose(t);
+        if (!ok)
+            return false;
+        if (file == one) {
+            TIFF *r = TIFFOpen(QFile::encodeName(one).constData(), "r");
+            if (!r)
+                return false;
+            raw.resize(qsizetype(TIFFGetStrileByteCount(r, 0)));
+            ok = TIFFReadRawStrip(r, 0, raw.data(), raw.size()) == raw.size();
+            TIFFClose(r);
+            QFile::remove(one);
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // Every TIFF flavour a scanner writes, plus a Qt format, must give the same
@@ -418,6 +465,22 @@ TEST_F(PageFileTest, PixelLimitCountsThePageNotOnlyItsSides)
         EXPECT_EQ(PageFile::fitsLimits(c.width, c.height), c.accepted);
         if (!c.accepted) {
             EXPECT_TRUE(message.contains(QStringLiteral("höchstens 250 Millionen Pixel"))) << message.toStdString();
+        }
+    }
+
+    // Whole LZW pages of 30000 x 30000, grey and colour: files of a few MB
+    // that took 6 GB in the view and the reader. Each side is allowed, the
+    // page is not; refused for the page and for a corner of it alike.
+    for (int samples : {1, 3}) {
+        SCOPED_TRACE(samples);
+        const QString file = path(QStringLiteral("lzw-30000-%1.tif").arg(samples));
+        ASSERT_TRUE(writeWhiteLzwPage(file, 30000, 30000, samples));
+        EXPECT_LT(QFile(file).size(), 8 * 1024 * 1024);
+        for (const QRect &region : {QRect(), QRect(0, 0, 100, 100)}) {
+            const QString message = errorOf([&] { PageFile(file).read(1, Pixels::Grey, region); });
+            EXPECT_TRUE(message.contains(
+                QStringLiteral("Seite 1 der Bilddatei \"%1\" ist mit 30000 x 30000 Pixeln zu groß").arg(file)))
+                << message.toStdString();
         }
     }
 }

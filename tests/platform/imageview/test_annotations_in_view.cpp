@@ -226,10 +226,15 @@ TEST_F(AnnotationsInView, LinesBeyondThePagesPointBudgetAreLeftOut)
     TImageEnVect view;
     view.resize(400, 300);
     view.loadFromFile(path);
+    testing::internal::CaptureStderr();
     const AnnotationImportResult r = view.copyAnnotationsFrom(path);
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.handles.size(), lines - 2);
     EXPECT_EQ(r.dropped, 2);
+    // The user who misses two lines learns why, and of which file.
+    EXPECT_TRUE(said.contains(QStringLiteral("Die Anmerkungen der Bilddatei \"%1\": 2 Linien nicht übernommen").arg(path)))
+        << said.toStdString();
     qsizetype points = 0;
     for (int h : view.objectHandles())
         points += view.object(h).points.size();
