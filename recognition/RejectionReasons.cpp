@@ -7,6 +7,7 @@
 #include "ReaderSettings.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,6 +68,11 @@ bool inside(const TAreaRect &a, const TAreaRect &b)
            && std::int64_t(b.Top) + b.Height <= std::int64_t(a.Top) + a.Height;
 }
 
+TAreaRect grown(const TAreaRect &r, std::int32_t by)
+{
+    return {r.Left - by, r.Top - by, r.Width + 2 * by, r.Height + 2 * by};
+}
+
 // A type the table does not name still says what it is.
 QString typeName(std::int32_t type)
 {
@@ -111,7 +117,8 @@ QString DataAsAreaReports(const TOCRField &area, std::int32_t type, const QStrin
     return data;
 }
 
-std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code)
+std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code,
+                                         bool quietZoneRefuses)
 {
     if (!touches(areaRect, code.Position))
         return std::nullopt;
@@ -148,6 +155,10 @@ std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect 
             out << Rejection{RejectionCause::Skew, QStringLiteral("Schräglage %1 Grad nicht unter %2 (Skew Tolerance)")
                                                        .arg(degrees(std::abs(*code.Skew)), degrees(bound))};
     }
+    if (quietZoneRefuses)
+        out << Rejection{RejectionCause::QuietZone,
+                         QStringLiteral("freier Rand vor oder nach dem Code schmaler als %1 Module (Quiet Zone)")
+                             .arg(area.QuietZone)};
     if (code.BarcodeType == Code39 && area.Code39Checksum && !CodeRules::code39CheckOk(code.Data))
         out << Rejection{RejectionCause::Checksum,
                          QStringLiteral("Prüfzeichen falsch (Code-39 Checksum eingeschaltet)")};
@@ -179,11 +190,47 @@ QString JudgedCode::reasons() const
     return texts.join(QStringLiteral("; "));
 }
 
-QString RejectionText(const TOCRField &area, const TAreaRect &areaRect, const QList<FoundBarcode> &openScan)
+QList<JudgedCode> JudgeOpenScan(const TOCRField &area, const TAreaRect &areaRect, const OpenScan &scan)
+{
+    const QList<FoundBarcode> withZone = scan(OpenQuietZone::Area);
+    QList<JudgedCode> judged;
+    for (const FoundBarcode &code : withZone)
+        if (auto j = JudgeFoundCode(area, areaRect, code))
+            judged << *j;
+    const bool explained = std::any_of(judged.begin(), judged.end(), [](const JudgedCode &j) {
+        const RejectionCause first = j.rejections.first().cause;
+        return first != RejectionCause::Outside && first != RejectionCause::NotRead;
+    });
+    if (explained || area.QuietZone <= 0)
+        return judged;
+
+    QList<JudgedCode> refusedForZone;
+    for (const FoundBarcode &code : scan(OpenQuietZone::None)) {
+        const bool seenBefore = std::any_of(withZone.begin(), withZone.end(), [&](const FoundBarcode &o) {
+            return o.BarcodeType == code.BarcodeType && o.Data == code.Data
+                   && touches(grown(o.Position, 4), code.Position);
+        });
+        if (seenBefore || !inside(areaRect, code.Position))
+            continue;
+        if (auto j = JudgeFoundCode(area, areaRect, code, true))
+            refusedForZone << *j;
+    }
+    return refusedForZone + judged;
+}
+
+QString RejectionText(const QList<JudgedCode> &judged)
 {
     QString text;
-    for (const FoundBarcode &code : openScan)
-        if (const auto judged = JudgeFoundCode(area, areaRect, code))
-            text += judged->line + QStringLiteral("\r\n");
+    for (const JudgedCode &j : judged)
+        text += j.line + QStringLiteral("\r\n");
     return text.isEmpty() ? NoBarcodeFoundText : text;
+}
+
+QString RejectionText(const TOCRField &area, const TAreaRect &areaRect, const QList<FoundBarcode> &openScan)
+{
+    QList<JudgedCode> judged;
+    for (const FoundBarcode &code : openScan)
+        if (auto j = JudgeFoundCode(area, areaRect, code))
+            judged << *j;
+    return RejectionText(judged);
 }
