@@ -242,6 +242,7 @@ TEST_F(PrueflaufWindow, RatesPerAreaThePageOfAMissAndARunAgainAfterMovingAnArea)
     EXPECT_TRUE(w.samplePageShown());
     EXPECT_FALSE(w.LB_Pruefseite->isVisible());
     EXPECT_EQ(w.ImageEnVect1->objectCount(), 5);
+    EXPECT_EQ(w.LB_OCRerkannt->text(), QString()) << "the reason belonged to the run's page";
 
     // Kundennummer's box dragged off its code, down into the item table.
     AreaListItem *customer = w.areaItem(1);
