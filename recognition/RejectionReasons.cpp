@@ -14,11 +14,6 @@ namespace {
 
 using namespace BarcodeFlag;
 
-bool isEanUpc(std::int32_t t)
-{
-    return t == Ean8 || t == Ean13 || t == UpcA || t == UpcE;
-}
-
 QString maskNames(std::int32_t mask, const QStringList &names, std::int32_t (*convert)(std::int32_t, bool),
                   const QString &none)
 {
@@ -100,21 +95,20 @@ QString DirectionMaskNames(std::int32_t mask)
 
 QString DataAsAreaReports(const TOCRField &area, std::int32_t type, const QString &openData)
 {
-    QString data = openData;
-    if (type == Code39) {
-        if (area.Code39Checksum && !area.ShowCheckDig && CodeRules::code39CheckOk(data))
-            data.chop(1);
-        if (area.ExtendedC39)
-            data = CodeRules::code39Extended(data);
-        if (!area.Code39StartStop)
-            data = QLatin1Char('*') + data + QLatin1Char('*');
-    } else if (isEanUpc(type)) {
-        if (type == UpcE && area.ConvertUPCE)
-            data = QLatin1Char('0') + CodeRules::upceToUpca(data);
-        if (!area.ShowCheckDig)
-            data.chop(1);
-    }
-    return data;
+    // The reader's own rules, so that a refused code reads as the area would
+    // have reported it.
+    CodeRules::Presentation p;
+    p.code39Checksum = area.Code39Checksum;
+    p.showCheckDigit = area.ShowCheckDig;
+    p.extendedCode39 = area.ExtendedC39;
+    p.code39StartStop = area.Code39StartStop;
+    p.convertUpceToEan13 = area.ConvertUPCE;
+    if (const std::optional<QString> data = CodeRules::presentedData(type, openData, p))
+        return *data;
+    // A Code 39 whose check character fails keeps it (the reason names the
+    // check); a check digit the open scan let through stays as read.
+    p.code39Checksum = false;
+    return CodeRules::presentedData(type, openData, p).value_or(openData);
 }
 
 std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code,
