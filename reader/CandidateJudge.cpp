@@ -151,12 +151,14 @@ void addReading(std::vector<Reading> &readings, const BarcodeResult &r, const Ca
     }
 }
 
-// Nine tenths of inner's box lie in outer's.
+// Nine tenths of inner's box lie in outer's, and it covers clearly less: a
+// reading of about the same box is another reading of the code, not a piece.
 bool within(const QRect &inner, const QRect &outer)
 {
     const QRect common = inner.intersected(outer);
-    return !common.isEmpty()
-           && double(common.width()) * common.height() >= 0.9 * double(inner.width()) * inner.height();
+    const double area = double(inner.width()) * inner.height();
+    return !common.isEmpty() && double(common.width()) * common.height() >= 0.9 * area
+           && area <= 0.7 * double(outer.width()) * outer.height();
 }
 
 bool sameValue(const Reading &a, const Reading &b)
