@@ -512,6 +512,9 @@ void Tfmain::pageShown()
         if (!areas.contains(hobj))
             ImageEnVect1->removeObject(hobj);
     m_marks.clear(); // gone with them; their handles may be given out again
+    // What the result box said was read on the page left: beside another
+    // page it would pass for that page's reading.
+    showRecognisedText(QString());
     reportAnnotationDamage(ImageEnVect1->copyAnnotationsFrom(LB_NameDatei->text(), page));
     UpdatePageControls();
 }

@@ -498,11 +498,15 @@ bool Tfmain::pageEvent(QEvent *event)
     }
     case QEvent::ContextMenu: {
         const auto *menu = static_cast<QContextMenuEvent *>(event);
-        const QList<int> owners = m_areas->entriesOfBox(ImageEnVect1->objectAt(menu->pos()));
-        if (owners.isEmpty())
-            return false;
-        showAreaMenu(owners.first(), menu->globalPos(), menu->pos());
-        return true;
+        // The topmost area box under the pointer, whatever mark lies over it.
+        for (int hobj : ImageEnVect1->objectsAt(menu->pos())) {
+            const QList<int> owners = m_areas->entriesOfBox(hobj);
+            if (!owners.isEmpty()) {
+                showAreaMenu(owners.first(), menu->globalPos(), menu->pos());
+                return true;
+            }
+        }
+        return false;
     }
     default:
         return false;

@@ -63,8 +63,9 @@ void Tfmain::wirePrueflauf()
     m_testRun = new TestRunController(std::make_unique<WindowTestRunHost>(*this), this);
     connect(SB_Prueflauf, &QToolButton::clicked, this, &Tfmain::SB_PrueflaufClick);
     // Over the version while a page of a run is shown, on a ground that
-    // tells it from the sample page at a glance.
-    LB_Pruefseite->setGeometry(8, 2, 156, 14);
+    // tells it from the sample page at a glance; two lines, so that it ends
+    // before the undo button.
+    LB_Pruefseite->setGeometry(4, 3, 104, 30);
     LB_Pruefseite->setAutoFillBackground(true);
     QPalette p = LB_Pruefseite->palette();
     p.setColor(QPalette::Window, QColor(0xFF, 0xD8, 0x8A));
@@ -163,12 +164,12 @@ void Tfmain::updateTestRunPageLabel()
         return;
     }
     const QString file = LB_NameDatei->text();
-    // The page number always shows whole; a long file name gives way in its middle.
-    const QString page = QStringLiteral(", Seite %1").arg(ImageEnVect1->pageNumber());
+    // The page number always shows whole, below; a long file name gives way
+    // in its middle.
     const QFontMetrics metrics(LB_Pruefseite->font());
-    LB_Pruefseite->setText(metrics.elidedText(QFileInfo(file).fileName(), Qt::ElideMiddle,
-                                              LB_Pruefseite->width() - 4 - metrics.horizontalAdvance(page)) +
-                           page);
+    LB_Pruefseite->setText(
+        metrics.elidedText(QFileInfo(file).fileName(), Qt::ElideMiddle, LB_Pruefseite->width() - 6) +
+        QStringLiteral("\nSeite %1").arg(ImageEnVect1->pageNumber()));
     LB_Pruefseite->setToolTip(QStringLiteral("Gezeigt wird eine Seite des Prüflaufs, nicht die Musterseite: %1, "
                                              "Seite %2. „Musterseite“ im Ergebnis zeigt sie wieder.")
                                   .arg(file)

@@ -28,11 +28,11 @@ bool stopped(const std::atomic<bool> *stop)
 // runs it) or, open, with the filters off for the second look; every code
 // the reader lists, in its order.
 QList<FoundBarcode> scanArea(const TOCRField &field, const TAreaRect &rect, const QString &file, std::int32_t page,
-                             bool open)
+                             bool open, OpenQuietZone quietZone = OpenQuietZone::Area)
 {
     ReaderSession session(ReaderSession::ScanRect::Used);
     if (open)
-        ApplyOpenSettings(session.settings(), field);
+        ApplyOpenSettings(session.settings(), field, quietZone);
     else
         ApplyAreaSettings(session.settings(), field);
     BatchPages::selectPage(session.settings(), page);
@@ -121,16 +121,14 @@ QList<BatchRow> RecognisePageAreas(const BatchDefinitions &definitions, const QS
                 return;
             }
             row.Status = BatchStatus::Missing;
-            const QList<FoundBarcode> open =
-                scanArea(area.Field, OpenScanRect(rect, size), file, page, true);
-            for (const FoundBarcode &code : open) {
-                if (const std::optional<JudgedCode> judged = JudgeFoundCode(area.Field, rect, code)) {
-                    row.Status = BatchStatus::Rejected;
-                    row.Value = judged->data;
-                    row.Reason = judged->reasons();
-                    row.Position = toRect(code.Position);
-                    break;
-                }
+            const QList<JudgedCode> judged = JudgeOpenScan(area.Field, rect, [&](OpenQuietZone quietZone) {
+                return scanArea(area.Field, OpenScanRect(rect, size), file, page, true, quietZone);
+            });
+            if (!judged.isEmpty()) {
+                row.Status = BatchStatus::Rejected;
+                row.Value = judged.first().data;
+                row.Reason = judged.first().reasons();
+                row.Position = toRect(judged.first().code.Position);
             }
         });
         row.Ms = timer.elapsed();

@@ -1,5 +1,7 @@
 #include "CodeRules.h"
 
+#include "U_misc.h"
+
 #include <cstring>
 
 namespace CodeRules {
@@ -115,6 +117,33 @@ QString code39Extended(const QString &text)
         ++i;
     }
     return out;
+}
+
+std::optional<QString> presentedData(std::int32_t type, const QString &decoded, const Presentation &p)
+{
+    using namespace BarcodeFlag;
+    QString data = decoded;
+    if (type == Code39) {
+        if (p.code39Checksum) {
+            if (!code39CheckOk(data))
+                return std::nullopt;
+            if (!p.showCheckDigit)
+                data.chop(1);
+        }
+        if (p.extendedCode39)
+            data = code39Extended(data);
+        if (!p.code39StartStop)
+            data = QLatin1Char('*') + data + QLatin1Char('*');
+    } else if (type == Ean8 || type == Ean13 || type == UpcA || type == UpcE) {
+        const QString full = type == UpcE ? upceToUpca(data) : data;
+        if (!gtinCheckOk(full))
+            return std::nullopt;
+        if (type == UpcE && p.convertUpceToEan13)
+            data = QLatin1Char('0') + full;
+        if (!p.showCheckDigit)
+            data.chop(1);
+    }
+    return data;
 }
 
 } // namespace CodeRules

@@ -2,6 +2,7 @@
 
 #include "BarcodePattern.h"
 #include "CodeGeometry.h"
+#include "Code25IndustrialDecoder.h"
 #include "CodeRules.h"
 #include "Interleaved25Decoder.h"
 #include "ModuleWidth.h"
@@ -88,12 +89,21 @@ bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
         return false;
     if (c.needsValidation && c.lines < 2)
         return false;
+    const auto &[tl, tr, br, bl] = c.corners;
+    const QPointF axis = (tr + br - tl - bl) / 2.0;
+    const double length = std::hypot(axis.x(), axis.y());
     if (c.type == Interleaved25 && c.needsValidation) {
-        const auto &[tl, tr, br, bl] = c.corners;
-        const QPointF axis = (tr + br - tl - bl) / 2.0;
-        const double length = std::hypot(axis.x(), axis.y());
         const auto decoder = [zone](const RunLengths &line) { return Interleaved25Decoder::decode(line, zone); };
         return CodeGeometry::wholeCodeBand(grey, c, decoder) >= std::max(6.0, 0.15 * length);
+    }
+    // Our own decoder's reads of Code 2 of 5 likewise; their lines agree
+    // already, but those of a steep code cross it as obliquely as ZBar's.
+    // Its bars have no least height: a tenth of its length, or as far across
+    // as its own lines reached on a code printed lower than that.
+    if (c.type == Industrial25) {
+        const double across = std::hypot((bl - tl).x(), (bl - tl).y());
+        const double band = CodeGeometry::wholeCodeBand(grey, c, &Code25IndustrialDecoder::decode);
+        return band >= 1 && band >= std::min(std::max(8.0, 0.1 * length), across + 1);
     }
     return true;
 }
@@ -243,32 +253,16 @@ namespace CandidateJudge {
 
 std::optional<QString> reportedData(const Candidate &c, const ReaderSettings &s)
 {
-    QString data = c.data;
-    if (c.type == Code39) {
-        if (s.Code39Checksum) {
-            if (!CodeRules::code39CheckOk(data))
-                return std::nullopt;
-            if (!s.ShowCheckDigit)
-                data.chop(1);
-        }
-        if (s.ExtendedCode39)
-            data = CodeRules::code39Extended(data);
-        if (!s.Code39StartStop)
-            data = QLatin1Char('*') + data + QLatin1Char('*');
-    } else if (isEanUpc(c.type)) {
-        const QString full = c.type == UpcE ? CodeRules::upceToUpca(data) : data;
-        if (!CodeRules::gtinCheckOk(full))
-            return std::nullopt; // the second engine's misreads end here
-        if (c.type == UpcE && s.ConvertUPCEToEAN13)
-            data = QLatin1Char('0') + full;
-        if (!s.ShowCheckDigit)
-            data.chop(1);
-    } else if (c.type == Interleaved25 && c.needsValidation) {
-        // Shorter codes are too easily a piece of a longer one to be believed.
-        if (data.size() < 4 || data.size() % 2 != 0)
-            return std::nullopt;
-    }
-    return data;
+    // Shorter codes are too easily a piece of a longer one to be believed.
+    if (c.type == Interleaved25 && c.needsValidation && (c.data.size() < 4 || c.data.size() % 2 != 0))
+        return std::nullopt;
+    CodeRules::Presentation p;
+    p.code39Checksum = s.Code39Checksum;
+    p.showCheckDigit = s.ShowCheckDigit;
+    p.extendedCode39 = s.ExtendedCode39;
+    p.code39StartStop = s.Code39StartStop;
+    p.convertUpceToEan13 = s.ConvertUPCEToEAN13;
+    return CodeRules::presentedData(c.type, c.data, p);
 }
 
 bool dataAllowed(std::int32_t type, const QString &data, const ReaderSettings &s)
@@ -300,11 +294,17 @@ void sortInPageOrder(QList<BarcodeResult> &results)
 QList<BarcodeResult> judge(const std::vector<Candidate> &candidates, const QImage &grey, QPoint origin,
                            const ReaderSettings &s, const PageFrame &frame)
 {
+    // One reading over two equal codes one above the other is two readings.
+    std::vector<Candidate> split;
+    for (const Candidate &c : candidates)
+        if (s.BarcodeTypes & c.type)
+            for (Candidate &part : CodeGeometry::splitAtWhiteGaps(grey, c))
+                split.push_back(std::move(part));
     std::vector<Reading> readings;
-    for (const Candidate &c : candidates) {
-        if (!(s.BarcodeTypes & c.type) || outvoted(c, candidates))
+    for (const Candidate &c : split) {
+        if (outvoted(c, split))
             continue;
-        const auto place = placement(c, candidates, grey, s, frame);
+        const auto place = placement(c, split, grey, s, frame);
         if (!place)
             continue;
         const auto data = reportedData(c, s);

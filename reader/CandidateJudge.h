@@ -29,9 +29,9 @@ namespace CandidateJudge {
 QList<BarcodeResult> judge(const std::vector<Candidate> &candidates, const QImage &grey, QPoint origin,
                            const ReaderSettings &settings, const PageFrame &frame = {});
 
-// The data the settings make of a reading: Code 39 check character, full
-// ASCII and start/stop characters, the GTIN check digit (shown or not), UPC-E
-// as EAN-13. Nothing when a check the settings ask for fails, or when an
+// The data the settings make of a reading (CodeRules::presentedData: Code 39
+// check character, full ASCII and start/stop characters, the GTIN check digit
+// shown or not, UPC-E as EAN-13). Nothing when a check fails, or when an
 // Interleaved 2 of 5 reading of ZBar is under four digits or odd in length.
 std::optional<QString> reportedData(const Candidate &c, const ReaderSettings &settings);
 

@@ -38,7 +38,7 @@ std::vector<RowHit> Code25IndustrialDecoder::decode(const RunLengths &line)
         const double b0 = r[i], b1 = r[i + 2], b2 = r[i + 4];
         double narrow = b2;
         double wide = (b0 + b1) / 2.0;
-        if (narrow < 1 || wide < 1.6 * narrow || wide > 3.8 * narrow || std::abs(b0 - b1) > 0.5 * wide)
+        if (narrow < 1 || wide < 1.6 * narrow || wide > 4.5 * narrow || std::abs(b0 - b1) > 0.5 * wide)
             continue;
         if (r[i - 1] < 3 * narrow)
             continue;

@@ -193,15 +193,24 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
     // Whether the line at offset across reads c whole where the candidate has it.
     const auto readsAt = [&](double offset, double *along) {
         const QPointF from = mid + n * offset - u * reach;
+        // Beyond the image is paper, but not as light as white: ink and
+        // paper are measured on the image only.
         double lo = 255, hi = 0;
         for (int i = 0; i < samples; ++i) {
             const QPointF p = from + u * (i * Step);
-            profile[static_cast<size_t>(i)] = bilinearAt(grey, p.x(), p.y());
-            lo = std::min(lo, profile[static_cast<size_t>(i)]);
-            hi = std::max(hi, profile[static_cast<size_t>(i)]);
+            const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() <= grey.width() - 1 && p.y() <= grey.height() - 1;
+            const double v = inside ? bilinearAt(grey, p.x(), p.y()) : -1;
+            profile[static_cast<size_t>(i)] = v;
+            if (inside) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
         }
         if (hi - lo < 30)
             return false;
+        for (double &v : profile)
+            if (v < 0)
+                v = hi;
         const double cut = (lo + hi) / 2.0;
         for (int i = 0; i < samples; ++i)
             dark[static_cast<size_t>(i)] = profile[static_cast<size_t>(i)] < cut;
@@ -223,13 +232,13 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
             double along = 0;
             if (!readsAt(sign * first, &along))
                 continue;
-            // From the first line that reads it, outwards both ways; a speck
-            // may spoil two lines in a row, not three.
+            // From the first line that reads it, outwards both ways; specks
+            // left by the noise filter may spoil a few lines in a row.
             double reached[2] = {sign * first, sign * first};
             for (int side = 0; side < 2; ++side) {
                 double at = sign * first, pos = along;
                 const double dir = side == 0 ? 1.0 : -1.0;
-                for (int misses = 0; misses < 3;) {
+                for (int misses = 0; misses < std::max(6.0, length / 10);) {
                     at += dir;
                     if (std::abs(at - sign * first) > 4 * length)
                         break;
@@ -246,6 +255,76 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
         }
     }
     return band;
+}
+
+std::vector<Candidate> splitAtWhiteGaps(const QImage &grey, const Candidate &c)
+{
+    const auto &[tl, tr, br, bl] = c.corners;
+    const double across = std::hypot((bl - tl).x(), (bl - tl).y());
+    const double length = std::hypot((tr - tl).x(), (tr - tl).y());
+    // Narrower than the white between two labels, wider than lines a damaged
+    // print loses.
+    const int gap = static_cast<int>(std::max(12.0, length / 20.0));
+    if (!c.linear || across < 2 * gap + 4 || length < 16)
+        return {c};
+    const int rows = static_cast<int>(across);
+    const auto rowAt = [&](int k, std::vector<int> &v) {
+        const double f = double(k) / rows;
+        const QPointF from = tl + (bl - tl) * f, to = tr + (br - tr) * f;
+        const int n = static_cast<int>(std::hypot((to - from).x(), (to - from).y()));
+        v.resize(static_cast<size_t>(n + 1));
+        for (int i = 0; i <= n; ++i) {
+            const QPointF p = from + (to - from) * (double(i) / std::max(1, n));
+            v[static_cast<size_t>(i)] = greyAt(grey, p.x(), p.y());
+        }
+    };
+    // Ink and paper from rows a quarter, half and three quarters across: the
+    // middle one may be the gap.
+    std::vector<int> v;
+    int lo = 255, hi = 0;
+    for (int k : {rows / 4, rows / 2, 3 * rows / 4}) {
+        rowAt(k, v);
+        for (int g : v) {
+            lo = std::min(lo, g);
+            hi = std::max(hi, g);
+        }
+    }
+    if (hi - lo < 30)
+        return {c};
+    const int cut = (lo + hi) / 2;
+    // A row crosses bars when it finds several of them; specks give one or two.
+    // Every second row is enough to see a gap of a dozen.
+    std::vector<bool> bars(static_cast<size_t>(rows + 1));
+    for (int k = 0; k <= rows; k += 2) {
+        rowAt(k, v);
+        int dark = 0;
+        for (size_t i = 1; i < v.size(); ++i)
+            dark += v[i] < cut && v[i - 1] >= cut;
+        bars[static_cast<size_t>(k)] = dark >= 4;
+    }
+    std::vector<std::pair<int, int>> bands; // rows from, to
+    for (int k = 0; k <= rows; ++k) {
+        if (!bars[static_cast<size_t>(k)])
+            continue;
+        if (!bands.empty() && k - bands.back().second <= gap)
+            bands.back().second = k;
+        else
+            bands.emplace_back(k, k);
+    }
+    if (bands.size() < 2)
+        return {c};
+    std::vector<Candidate> out;
+    int total = 0;
+    for (const auto &[from, to] : bands)
+        total += to - from + 1;
+    for (const auto &[from, to] : bands) {
+        Candidate part = c;
+        const double f0 = double(from) / rows, f1 = double(to) / rows;
+        part.corners = {tl + (bl - tl) * f0, tr + (br - tr) * f0, tr + (br - tr) * f1, tl + (bl - tl) * f1};
+        part.lines = std::max(1, static_cast<int>(std::lround(double(c.lines) * (to - from + 1) / total)));
+        out.push_back(part);
+    }
+    return out;
 }
 
 QRect boundingRect(const Candidate &c, QPoint origin)

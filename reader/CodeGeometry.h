@@ -48,6 +48,12 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules);
 using LineDecoder = std::function<std::vector<RowHit>(const RunLengths &)>;
 double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &decoder);
 
+// A linear candidate whose lines reach over a white gap across the whole
+// code, as one decoder's reading of two equal codes one above the other,
+// split into one candidate per band of bars; its lines are shared out by the
+// bands' heights. Anything else comes back as it is.
+std::vector<Candidate> splitAtWhiteGaps(const QImage &grey, const Candidate &c);
+
 // The code's bounding box in page pixels (origin: the image's top left on
 // the page). A level code read on one scan line gives a box one pixel high.
 QRect boundingRect(const Candidate &c, QPoint origin);

@@ -9,99 +9,50 @@
 // Every filter here runs on whole pages, several times a scan, and some of
 // them in a forked copy of the helper: they are plain loops over the pixels
 // (no Qt painting or scaling, which may hand work to threads that a forked
-// copy does not have), each a fixed number of operations per pixel.
+// copy does not have), each a few operations per pixel.
 
 namespace {
 
-// Running minimum (dark spreads) or maximum (light spreads) over a window of
-// w pixels, (w - 1) / 2 before each pixel and the rest after it, clipped at
-// the image's edges. Van Herk's method: per block of w pixels one running
-// extreme forwards and one backwards, and each window is the extreme of the
-// backward value at its start and the forward value at its end, whatever w.
-template <typename Pick>
-void runningExtremeLine(const uchar *in, uchar *out, int length, int w, uchar neutral, Pick pick,
-                        std::vector<uchar> &padded, std::vector<uchar> &forward, std::vector<uchar> &backward)
-{
-    const int before = (w - 1) / 2;
-    const int after = w - 1 - before;
-    const int n = length + before + after;
-    const int blocks = (n + w - 1) / w;
-    const int size = blocks * w;
-    padded.assign(static_cast<size_t>(size), neutral);
-    std::copy_n(in, length, padded.begin() + before);
-    forward.resize(static_cast<size_t>(size));
-    backward.resize(static_cast<size_t>(size));
-    for (int b = 0; b < size; b += w) {
-        forward[size_t(b)] = padded[size_t(b)];
-        for (int i = b + 1; i < b + w; ++i)
-            forward[size_t(i)] = pick(forward[size_t(i - 1)], padded[size_t(i)]);
-        backward[size_t(b + w - 1)] = padded[size_t(b + w - 1)];
-        for (int i = b + w - 2; i >= b; --i)
-            backward[size_t(i)] = pick(backward[size_t(i + 1)], padded[size_t(i)]);
-    }
-    // Output pixel i covers padded[i .. i + w - 1].
-    for (int i = 0; i < length; ++i)
-        out[i] = pick(backward[size_t(i)], forward[size_t(i + w - 1)]);
-}
-
+// Running minimum (dark spreads) or maximum (light spreads) over a w x w
+// window, (w - 1) / 2 before each pixel and the rest after it, clipped at the
+// image's edges: first along the rows, then down the columns, each as w - 1
+// element-wise extremes of whole shifted rows, which the compiler turns into
+// vector instructions (w is at most 20, MinSpaceBarWidth's limit).
 template <typename Pick>
 QImage runningExtreme(const QImage &src, int w, uchar neutral, Pick pick)
 {
     const int width = src.width();
     const int height = src.height();
-    QImage across(src.size(), QImage::Format_Grayscale8);
-    std::vector<uchar> padded, forward, backward;
-    for (int y = 0; y < height; ++y)
-        runningExtremeLine(src.constScanLine(y), across.scanLine(y), width, w, neutral, pick, padded, forward,
-                           backward);
-    // Down the columns the same, a whole row at a time, so that memory is read in order.
     const int before = (w - 1) / 2;
     const int after = w - 1 - before;
-    const int n = height + before + after;
-    const int size = (n + w - 1) / w * w;
-    const auto paddedRow = [&](int i) -> const uchar * {
-        const int y = i - before;
-        return y >= 0 && y < height ? across.constScanLine(y) : nullptr;
-    };
-    std::vector<uchar> fw(static_cast<size_t>(size) * width), bw(static_cast<size_t>(size) * width);
-    const auto row = [&](std::vector<uchar> &v, int i) { return v.data() + static_cast<size_t>(i) * width; };
-    const auto fill = [&](uchar *dst, int i) {
-        if (const uchar *r = paddedRow(i))
-            std::copy_n(r, width, dst);
-        else
-            std::fill_n(dst, width, neutral);
-    };
-    for (int b = 0; b < size; b += w) {
-        fill(row(fw, b), b);
-        for (int i = b + 1; i < b + w; ++i) {
-            uchar *dst = row(fw, i);
-            const uchar *prev = row(fw, i - 1);
-            fill(dst, i);
+    QImage across(src.size(), QImage::Format_Grayscale8);
+    std::vector<uchar> padded(static_cast<size_t>(width + w), neutral);
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(src.constScanLine(y), width, padded.begin() + before);
+        uchar *dst = across.scanLine(y);
+        std::copy_n(padded.begin(), width, dst);
+        for (int k = 1; k < w; ++k) {
+            const uchar *shifted = padded.data() + k;
             for (int x = 0; x < width; ++x)
-                dst[x] = pick(prev[x], dst[x]);
-        }
-        fill(row(bw, b + w - 1), b + w - 1);
-        for (int i = b + w - 2; i >= b; --i) {
-            uchar *dst = row(bw, i);
-            const uchar *next = row(bw, i + 1);
-            fill(dst, i);
-            for (int x = 0; x < width; ++x)
-                dst[x] = pick(next[x], dst[x]);
+                dst[x] = pick(dst[x], shifted[x]);
         }
     }
     QImage out(src.size(), QImage::Format_Grayscale8);
     for (int y = 0; y < height; ++y) {
-        const uchar *a = row(bw, y);
-        const uchar *b = row(fw, y + w - 1);
         uchar *dst = out.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            dst[x] = pick(a[x], b[x]);
+        const int from = std::max(0, y - before), to = std::min(height - 1, y + after);
+        std::copy_n(across.constScanLine(from), width, dst);
+        for (int yy = from + 1; yy <= to; ++yy) {
+            const uchar *row = across.constScanLine(yy);
+            for (int x = 0; x < width; ++x)
+                dst[x] = pick(dst[x], row[x]);
+        }
     }
     return out;
 }
 
-uchar darker(uchar a, uchar b) { return std::min(a, b); }
-uchar lighter(uchar a, uchar b) { return std::max(a, b); }
+constexpr auto darker = [](uchar a, uchar b) { return std::min(a, b); };
+constexpr auto lighter = [](uchar a, uchar b) { return std::max(a, b); };
 
 QImage erodeDark(const QImage &img, int w) // spreads dark: minimum
 {
@@ -380,20 +331,22 @@ QImage turned(const QImage &img, double degrees, QTransform *toSource)
     // source stays in the cache from one row to the next.
     constexpr int Strip = 128;
     std::vector<std::array<int, 4>> runs(static_cast<size_t>(size.height()));
+    std::vector<std::array<std::int64_t, 2>> starts(static_cast<size_t>(size.height()));
     for (int y = 0; y < size.height(); ++y) {
         const QPointF start = back.map(QPointF(0.5, y + 0.5)) - QPointF(0.5, 0.5);
         const std::int64_t sx = fixed(start.x()), sy = fixed(start.y());
+        starts[size_t(y)] = {sx, sy};
         const auto [outerFirst, outerEnd] = run(sx, sy, outerX0, outerX1, outerY0, outerY1);
         const auto [innerFirst, innerEnd] = run(sx, sy, 0, innerX1, 0, innerY1);
         const int first = std::clamp(innerFirst, outerFirst, outerEnd);
-        runs[size_t(y)] = {outerFirst, first, std::clamp(innerEnd, first, outerEnd), outerEnd};
+        const int end = std::clamp(innerEnd, first, outerEnd);
+        runs[size_t(y)] = {outerFirst, first, end, outerEnd};
     }
     for (int from = 0; from < cw; from += Strip) {
         const int to = std::min(cw, from + Strip);
         for (int y = 0; y < size.height(); ++y) {
             uchar *dst = canvas.scanLine(y);
-            const QPointF start = back.map(QPointF(0.5, y + 0.5)) - QPointF(0.5, 0.5);
-            const std::int64_t sx = fixed(start.x()), sy = fixed(start.y());
+            const auto [sx, sy] = starts[size_t(y)];
             const auto [outerFirst, innerFirst, innerEnd, outerEnd] = runs[size_t(y)];
             const auto clip = [&](int v) { return std::clamp(v, from, to); };
             std::fill(dst + from, dst + clip(outerFirst), uchar(255));

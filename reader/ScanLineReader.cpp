@@ -40,9 +40,16 @@ void scan(const QImage &bw, bool columns, const ScanLineReader::LineDecoder &dec
     const int lines = columns ? bw.width() : bw.height();
     const int length = columns ? bw.height() : bw.width();
     std::vector<unsigned char> dark(static_cast<size_t>(length));
+    // Raw steps through the pixels: asking the image for a row per pixel made
+    // reading columns a sixth of an all-types scan.
+    const uchar *const bits = bw.constBits();
+    const qsizetype stride = bw.bytesPerLine();
+    const qsizetype lineStep = columns ? 1 : stride;
+    const qsizetype pixelStep = columns ? stride : 1;
     for (int l = 0; l < lines; l += lineJump) {
-        for (int i = 0; i < length; ++i)
-            dark[static_cast<size_t>(i)] = (columns ? bw.constScanLine(i)[l] : bw.constScanLine(l)[i]) < 128;
+        const uchar *p = bits + l * lineStep;
+        for (int i = 0; i < length; ++i, p += pixelStep)
+            dark[static_cast<size_t>(i)] = *p < 128;
         const RunLengths forward = RunLengths::fromDarkFlags(dark.data(), length);
         for (RowHit hit : decoder(forward))
             addHit(groups, hit, l, lineJump);

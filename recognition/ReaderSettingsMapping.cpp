@@ -45,7 +45,7 @@ void ApplyPageSettings(AutomationObject &Settings)
     Settings.setProperty(QStringLiteral("Directions"), int32(15));
 }
 
-void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field)
+void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field, OpenQuietZone quietZone)
 {
     TOCRField open = Field;
     open.BCType = 2047;
@@ -61,6 +61,8 @@ void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field)
     open.Numeric = false;
     open.SkewTolerance = 5;
     open.ShowCheckDig = true;
+    if (quietZone == OpenQuietZone::None)
+        open.QuietZone = 0;
     ApplyAreaSettings(Settings, open);
 }
 

@@ -22,9 +22,13 @@ void ApplyPageSettings(AutomationObject &Settings);
 // (every type with patch codes, all directions, every tilt, any length, no
 // pattern, not only digits, no Code 39 check) and the data as read (check
 // digits shown, Code 39 plain, UPC-E as UPC-E), so that the reasons can judge
-// each code as the area would. What changes how the page is seen (quiet zone,
-// threshold, filters, scan lines, over-sampling) stays as the area has it.
-void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field);
+// each code as the area would. What changes how the page is seen (threshold,
+// filters, scan lines, over-sampling) stays as the area has it; the quiet
+// zone too, or none is asked for (OpenQuietZone::None), to find a code that
+// only the area's Quiet Zone refuses.
+enum class OpenQuietZone { Area, None };
+void ApplyOpenSettings(AutomationObject &Settings, const TOCRField &Field,
+                       OpenQuietZone quietZone = OpenQuietZone::Area);
 
 // Where the second scan looks: the area with a margin on every side (its
 // longer side, at least 100 pixels), within the page, so that a code the area

@@ -66,23 +66,27 @@ void RecogniseArea(ReaderSession &session, const TOCRField &field, const QString
 
     // Nothing read: a second scan with the filters open around the area tells
     // the administrator what is there and which setting refused it.
-    ApplyOpenSettings(session.settings(), field);
-    session.createReader();
-    session.setScanRect(OpenScanRect(rect, documentSize));
-    const AutomationObjectPtr open = session.scanBarcodes(file);
-    QList<FoundBarcode> found;
-    const std::int32_t m = ReaderSession::count(*open);
-    for (std::int32_t i = 0; i < m; ++i) {
-        const AutomationObjectPtr barcode = ReaderSession::get(*open, i);
-        FoundBarcode code;
-        code.Position = ReaderSession::positionOf(*barcode);
-        code.Data = ReaderSession::dataOf(*barcode);
-        code.BarcodeType = ReaderSession::typeOf(*barcode);
-        code.Direction = ReaderSession::directionOf(*barcode);
-        code.Skew = ReaderSession::skewOf(*barcode);
-        found << code;
-    }
-    showResult(RejectionText(field, rect, found));
+    const TAreaRect openRect = OpenScanRect(rect, documentSize);
+    const auto openScan = [&](OpenQuietZone quietZone) {
+        ApplyOpenSettings(session.settings(), field, quietZone);
+        session.createReader();
+        session.setScanRect(openRect);
+        const AutomationObjectPtr open = session.scanBarcodes(file);
+        QList<FoundBarcode> found;
+        const std::int32_t m = ReaderSession::count(*open);
+        for (std::int32_t i = 0; i < m; ++i) {
+            const AutomationObjectPtr barcode = ReaderSession::get(*open, i);
+            FoundBarcode code;
+            code.Position = ReaderSession::positionOf(*barcode);
+            code.Data = ReaderSession::dataOf(*barcode);
+            code.BarcodeType = ReaderSession::typeOf(*barcode);
+            code.Direction = ReaderSession::directionOf(*barcode);
+            code.Skew = ReaderSession::skewOf(*barcode);
+            found << code;
+        }
+        return found;
+    };
+    showResult(RejectionText(JudgeOpenScan(field, rect, openScan)));
 }
 
 QStringList ReadAreaData(ReaderSession &session, const TOCRField &field, const QString &areaText, QSize documentSize,

@@ -7,16 +7,12 @@
 #include "ReaderSettings.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 using namespace BarcodeFlag;
-
-bool isEanUpc(std::int32_t t)
-{
-    return t == Ean8 || t == Ean13 || t == UpcA || t == UpcE;
-}
 
 QString maskNames(std::int32_t mask, const QStringList &names, std::int32_t (*convert)(std::int32_t, bool),
                   const QString &none)
@@ -67,6 +63,11 @@ bool inside(const TAreaRect &a, const TAreaRect &b)
            && std::int64_t(b.Top) + b.Height <= std::int64_t(a.Top) + a.Height;
 }
 
+TAreaRect grown(const TAreaRect &r, std::int32_t by)
+{
+    return {r.Left - by, r.Top - by, r.Width + 2 * by, r.Height + 2 * by};
+}
+
 // A type the table does not name still says what it is.
 QString typeName(std::int32_t type)
 {
@@ -94,24 +95,24 @@ QString DirectionMaskNames(std::int32_t mask)
 
 QString DataAsAreaReports(const TOCRField &area, std::int32_t type, const QString &openData)
 {
-    QString data = openData;
-    if (type == Code39) {
-        if (area.Code39Checksum && !area.ShowCheckDig && CodeRules::code39CheckOk(data))
-            data.chop(1);
-        if (area.ExtendedC39)
-            data = CodeRules::code39Extended(data);
-        if (!area.Code39StartStop)
-            data = QLatin1Char('*') + data + QLatin1Char('*');
-    } else if (isEanUpc(type)) {
-        if (type == UpcE && area.ConvertUPCE)
-            data = QLatin1Char('0') + CodeRules::upceToUpca(data);
-        if (!area.ShowCheckDig)
-            data.chop(1);
-    }
-    return data;
+    // The reader's own rules, so that a refused code reads as the area would
+    // have reported it.
+    CodeRules::Presentation p;
+    p.code39Checksum = area.Code39Checksum;
+    p.showCheckDigit = area.ShowCheckDig;
+    p.extendedCode39 = area.ExtendedC39;
+    p.code39StartStop = area.Code39StartStop;
+    p.convertUpceToEan13 = area.ConvertUPCE;
+    if (const std::optional<QString> data = CodeRules::presentedData(type, openData, p))
+        return *data;
+    // A Code 39 whose check character fails keeps it (the reason names the
+    // check); a check digit the open scan let through stays as read.
+    p.code39Checksum = false;
+    return CodeRules::presentedData(type, openData, p).value_or(openData);
 }
 
-std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code)
+std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code,
+                                         bool quietZoneRefuses)
 {
     if (!touches(areaRect, code.Position))
         return std::nullopt;
@@ -148,6 +149,10 @@ std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect 
             out << Rejection{RejectionCause::Skew, QStringLiteral("Schräglage %1 Grad nicht unter %2 (Skew Tolerance)")
                                                        .arg(degrees(std::abs(*code.Skew)), degrees(bound))};
     }
+    if (quietZoneRefuses)
+        out << Rejection{RejectionCause::QuietZone,
+                         QStringLiteral("freier Rand vor oder nach dem Code schmaler als %1 Module (Quiet Zone)")
+                             .arg(area.QuietZone)};
     if (code.BarcodeType == Code39 && area.Code39Checksum && !CodeRules::code39CheckOk(code.Data))
         out << Rejection{RejectionCause::Checksum,
                          QStringLiteral("Prüfzeichen falsch (Code-39 Checksum eingeschaltet)")};
@@ -179,11 +184,47 @@ QString JudgedCode::reasons() const
     return texts.join(QStringLiteral("; "));
 }
 
-QString RejectionText(const TOCRField &area, const TAreaRect &areaRect, const QList<FoundBarcode> &openScan)
+QList<JudgedCode> JudgeOpenScan(const TOCRField &area, const TAreaRect &areaRect, const OpenScan &scan)
+{
+    const QList<FoundBarcode> withZone = scan(OpenQuietZone::Area);
+    QList<JudgedCode> judged;
+    for (const FoundBarcode &code : withZone)
+        if (auto j = JudgeFoundCode(area, areaRect, code))
+            judged << *j;
+    const bool explained = std::any_of(judged.begin(), judged.end(), [](const JudgedCode &j) {
+        const RejectionCause first = j.rejections.first().cause;
+        return first != RejectionCause::Outside && first != RejectionCause::NotRead;
+    });
+    if (explained || area.QuietZone <= 0)
+        return judged;
+
+    QList<JudgedCode> refusedForZone;
+    for (const FoundBarcode &code : scan(OpenQuietZone::None)) {
+        const bool seenBefore = std::any_of(withZone.begin(), withZone.end(), [&](const FoundBarcode &o) {
+            return o.BarcodeType == code.BarcodeType && o.Data == code.Data
+                   && touches(grown(o.Position, 4), code.Position);
+        });
+        if (seenBefore || !inside(areaRect, code.Position))
+            continue;
+        if (auto j = JudgeFoundCode(area, areaRect, code, true))
+            refusedForZone << *j;
+    }
+    return refusedForZone + judged;
+}
+
+QString RejectionText(const QList<JudgedCode> &judged)
 {
     QString text;
-    for (const FoundBarcode &code : openScan)
-        if (const auto judged = JudgeFoundCode(area, areaRect, code))
-            text += judged->line + QStringLiteral("\r\n");
+    for (const JudgedCode &j : judged)
+        text += j.line + QStringLiteral("\r\n");
     return text.isEmpty() ? NoBarcodeFoundText : text;
+}
+
+QString RejectionText(const TOCRField &area, const TAreaRect &areaRect, const QList<FoundBarcode> &openScan)
+{
+    QList<JudgedCode> judged;
+    for (const FoundBarcode &code : openScan)
+        if (auto j = JudgeFoundCode(area, areaRect, code))
+            judged << *j;
+    return RejectionText(judged);
 }

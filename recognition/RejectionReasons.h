@@ -1,9 +1,11 @@
 #pragma once
 
 #include "FoundBarcode.h"
+#include "ReaderSettingsMapping.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TOCRField;
@@ -17,7 +19,7 @@ class TOCRField;
 
 inline const QString NoBarcodeFoundText = QStringLiteral("Kein Barcode gefunden");
 
-enum class RejectionCause { Outside, Type, Direction, Skew, Checksum, Numeric, Length, Pattern, NotRead };
+enum class RejectionCause { Outside, Type, Direction, Skew, QuietZone, Checksum, Numeric, Length, Pattern, NotRead };
 
 struct Rejection
 {
@@ -45,11 +47,27 @@ QString DataAsAreaReports(const TOCRField &area, std::int32_t type, const QStrin
 
 // Judges one code of the open scan: none when the code does not touch the
 // area at all (area and position in page pixels), as it is not the area's.
-std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code);
+// quietZoneRefuses: the code was found only with no quiet zone asked for.
+std::optional<JudgedCode> JudgeFoundCode(const TOCRField &area, const TAreaRect &areaRect, const FoundBarcode &code,
+                                         bool quietZoneRefuses = false);
+
+// The open scan around the area with the quiet zone asked for: the area's or
+// none (ApplyOpenSettings, OpenScanRect); the codes in the reader's order.
+using OpenScan = std::function<QList<FoundBarcode>(OpenQuietZone)>;
+
+// The second look after an area's own scan found nothing: the open scan with
+// the area's Quiet Zone, each code judged. When none of its codes is refused
+// by a setting (a code cut by the area or one only read with a margin does not
+// tell why), and the area asks for a quiet zone, the scan runs once more
+// without one: a code in the area found only then is refused by its quiet
+// zone, and comes first.
+QList<JudgedCode> JudgeOpenScan(const TOCRField &area, const TAreaRect &areaRect, const OpenScan &scan);
 
 // The result box's text after an area's own scan found nothing: one line per
-// code of the open scan that touches the area, each ending with CR LF, or
-// "Kein Barcode gefunden" when there is none.
+// judged code, each ending with CR LF, or "Kein Barcode gefunden" when there
+// is none.
+QString RejectionText(const QList<JudgedCode> &judged);
+// The same for the codes of one open scan.
 QString RejectionText(const TOCRField &area, const TAreaRect &areaRect, const QList<FoundBarcode> &openScan);
 
 // The names of the flags set in a type or direction mask, joined with ", ";

@@ -427,6 +427,14 @@ TEST_F(AdoptCodes, DoubleClickAdoptsOneMarkAndTheLimitHolds)
     EXPECT_EQ(window->ListView1->selectedItems().value(0), window->areaItem(3));
     pressKeys(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(window->areaCount(), 3);
+    // Read again, the marks lie over the boxes: still the area's menu too.
+    detectAll();
+    entries.clear();
+    chooseFromContextMenu(pointAtCode(ean), Tfmain::AdoptMarkText, nullptr, &entries);
+    EXPECT_TRUE(entries.contains("Umbenennen")) << entries.join("|").toStdString();
+    ASSERT_EQ(window->areaCount(), 4);
+    pressKeys(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(window->areaCount(), 3);
 
     // Ctrl+Z takes the last adoption only.
     pressKeys(Qt::Key_Z, Qt::ControlModifier);
@@ -494,7 +502,10 @@ TEST_F(AdoptCodes, MarginShrinksForANeighbourAndAFailureIsExplained)
         if (f.BCType == 1) {
             // All of the margin: 30 pixels of quiet zone and 36 of room.
             EXPECT_LE(area.top(), blotted.top() + o.quietZone * 3 - 66 + 5);
-            EXPECT_TRUE(shown.contains(QStringLiteral("Der Bereich \"Code39\" liest nicht Code39 KLECKS:\r\n")))
+            // The blot is what refuses it, and the result box says so.
+            EXPECT_TRUE(shown.contains(QStringLiteral("Der Bereich \"Code39\" liest nicht Code39 KLECKS:\r\n"
+                                                      "Code39 KLECKS abgelehnt: freier Rand vor oder nach dem "
+                                                      "Code schmaler als 10 Module (Quiet Zone)\r\n")))
                 << shown.toStdString();
         } else {
             // Shrunk from the whole margin until the neighbour is out.

@@ -64,9 +64,13 @@ TEST_F(PageNavigation, ButtonsAndKeysTurnThePagesAndAreasKeepTheirPlaceInThousan
     view()->addObject();
     ASSERT_EQ(view()->objectCount(), 4);
 
+    // What "Detection" read on page 1 is not what page 2 reads.
+    window->LB_OCRerkannt->setText(QStringLiteral("RE-2024-004711 (622,291,824,323)\r\n"));
+
     QTest::mouseClick(window->SB_NaechsteSeite, Qt::LeftButton);
     EXPECT_EQ(view()->pageNumber(), 2);
     EXPECT_EQ(pageLabel(), QStringLiteral("Seite 2 von 3"));
+    EXPECT_EQ(window->LB_OCRerkannt->text(), QString());
     EXPECT_EQ(view()->bitmapWidth(), 2 * PageWidth);
     EXPECT_TRUE(view()->fitted()) << "fit stays fit";
     // Only the two areas are left, each over the same thousandths of the

@@ -56,3 +56,39 @@ TEST(CodeRules, Code39FullAscii)
     for (const auto &c : cases)
         EXPECT_EQ(code39Extended(QString::fromLatin1(c.plain)), c.extended) << c.plain;
 }
+
+// What each setting makes of the data, alone and together; a failed check
+// gives nothing, whatever else is asked for.
+TEST(CodeRules, PresentedData)
+{
+    const Presentation plain;
+    Presentation hiddenCheck;
+    hiddenCheck.code39Checksum = true;
+    hiddenCheck.showCheckDigit = false;
+    Presentation allCode39 = hiddenCheck;
+    allCode39.extendedCode39 = true;
+    allCode39.code39StartStop = false;
+    Presentation upceAsEan;
+    upceAsEan.convertUpceToEan13 = true;
+    upceAsEan.showCheckDigit = false;
+    struct
+    {
+        const char *name;
+        std::int32_t type;
+        const char *decoded;
+        Presentation p;
+        std::optional<QString> expected;
+    } const cases[] = {
+        {"Code 39 as decoded", 1, "+A/A", plain, QStringLiteral("+A/A")},
+        {"Code 39 check character hidden", 1, "CODE39W", hiddenCheck, QStringLiteral("CODE39")},
+        {"Code 39 wrong check character", 1, "CODE39X", hiddenCheck, std::nullopt},
+        {"Code 39 check hidden, full ASCII, with start and stop", 1, "+A/AF", allCode39, QStringLiteral("*a!*")},
+        {"EAN-13 check digit hidden", 64, "4006381333931", hiddenCheck, QStringLiteral("400638133393")},
+        {"EAN-13 wrong check digit", 64, "4006381333932", plain, std::nullopt},
+        {"UPC-E as EAN-13 without check digit", 512, "01234565", upceAsEan, QStringLiteral("001234500006")},
+        {"UPC-E whose expansion fails", 512, "01234566", plain, std::nullopt},
+        {"Codabar untouched", 16, "A123B", allCode39, QStringLiteral("A123B")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(presentedData(c.type, QString::fromLatin1(c.decoded), c.p), c.expected) << c.name;
+}

@@ -1,6 +1,8 @@
 #include "QtPrinters.h"
 #include "ReaderFixtures.h"
+#include "BarcodeEngine.h"
 #include "CandidateJudge.h"
+#include "Code25IndustrialDecoder.h"
 #include "Interleaved25Decoder.h"
 #include "ZbarReader.h"
 
@@ -228,6 +230,23 @@ TEST(CandidateJudge, EqualCodesSideBySideStayTwo)
     EXPECT_EQ(found(CandidateJudge::judge(candidates, page, {0, 0}, s)), QStringList({"Code128:SAME"}));
 }
 
+// Pieces of a tilted code that single rows read whole, start to stop with
+// white on both ends, as candidates of one line each.
+std::vector<Candidate> piecesOnRows(const QImage &page, std::int32_t type, const QString &whole, bool fromZbar)
+{
+    std::vector<Candidate> pieces;
+    std::vector<unsigned char> dark(static_cast<size_t>(page.width()));
+    for (int y = 250; y < 600; ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            dark[static_cast<size_t>(x)] = page.constScanLine(y)[x] < 128;
+        const RunLengths line = RunLengths::fromDarkFlags(dark.data(), page.width());
+        for (const RowHit &h : type == Interleaved25 ? Interleaved25Decoder::decode(line) : Code25IndustrialDecoder::decode(line))
+            if (h.data != whole && h.data.size() >= 3)
+                pieces.push_back(at(reading(type, h.data, fromZbar), QRect(h.start, y, h.end - h.start, 1), 3));
+    }
+    return pieces;
+}
+
 // Interleaved 2 of 5 has no check: ZBar's reading counts only when lines along
 // the code read it whole. A four-digit code tilted as a scan would leave it is
 // read; a piece of a longer code, read by lines that leave the tilted code
@@ -248,18 +267,7 @@ TEST(CandidateJudge, ZbarsInterleaved25CountsOnlyWhenReadAlongTheWholeCode)
     const QString whole = "80009916661836";
     QImage page = BarcodeRenderer::blankPage(100);
     placeCode(page, {Interleaved25, whole}, {300, 300}, 3, 1, 6.0, 90);
-    // The rows that read a piece, as ZBar's lines would.
-    std::vector<Candidate> pieces;
-    std::vector<unsigned char> dark(static_cast<size_t>(page.width()));
-    for (int y = 250; y < 600; ++y) {
-        for (int x = 0; x < page.width(); ++x)
-            dark[static_cast<size_t>(x)] = page.constScanLine(y)[x] < 128;
-        for (const RowHit &h : Interleaved25Decoder::decode(RunLengths::fromDarkFlags(dark.data(), page.width())))
-            if (h.data != whole && h.data.size() >= 4) {
-                Candidate c = at(reading(Interleaved25, h.data, true), QRect(h.start, y, h.end - h.start, 1), 3);
-                pieces.push_back(c);
-            }
-    }
+    const std::vector<Candidate> pieces = piecesOnRows(page, Interleaved25, whole, true);
     ASSERT_FALSE(pieces.empty()) << "the tilted code must give pieces on single rows";
     for (const Candidate &piece : pieces) {
         EXPECT_TRUE(CandidateJudge::judge({piece}, page, {0, 0}, s).isEmpty()) << qPrintable(piece.data);
@@ -271,4 +279,25 @@ TEST(CandidateJudge, ZbarsInterleaved25CountsOnlyWhenReadAlongTheWholeCode)
     }
     EXPECT_EQ(found(CandidateJudge::judge(ZbarReader::read(page, Interleaved25, 1), page, {0, 0}, s)),
               QStringList({"Code2of5interleaved:" + whole}));
+}
+
+// Code 2 of 5 industrial has no check either: our own decoder's reading of a
+// piece of a steep code, on lines that leave it through its edge, is refused;
+// the whole code, read along it, is reported.
+TEST(CandidateJudge, Code25IndustrialCountsOnlyWhenReadAlongTheWholeCode)
+{
+    ReaderSettings s;
+    s.SkewTolerance = 5;
+    const QString whole = "0815200402";
+    QImage page = BarcodeRenderer::blankPage(100);
+    placeCode(page, {Industrial25, whole}, {300, 300}, 3, 1, 6.0, 90);
+    const std::vector<Candidate> pieces = piecesOnRows(page, Industrial25, whole, false);
+    ASSERT_FALSE(pieces.empty()) << "the tilted code must give pieces on single rows";
+    for (const Candidate &piece : pieces)
+        EXPECT_TRUE(CandidateJudge::judge({piece}, page, {0, 0}, s).isEmpty()) << qPrintable(piece.data);
+
+    // The whole code, as the reader's passes find it.
+    s.BarcodeTypes = Industrial25;
+    s.SkewTolerance = 1;
+    EXPECT_EQ(found(BarcodeEngine::scan(page, {0, 0}, s)), QStringList({"Code2of5:" + whole}));
 }

@@ -48,6 +48,16 @@ QImage twoEqualCodes(QRect &area)
     return page;
 }
 
+// Their quiet zones touch: the white between their bars is twice the margin.
+QImage twoTouchingCodes(QRect &area)
+{
+    QImage page = BarcodeRenderer::blankPage();
+    const QRect upper = placeCode(page, {4, "1234567890"}, {300, 300});
+    const QRect lower = placeCode(page, {4, "1234567890"}, {300, upper.bottom() + 1});
+    area = upper.united(lower).adjusted(-60, -60, 60, 60);
+    return page;
+}
+
 QStringList read(const QImage &page, const QRect &area, const ReaderSettings &s)
 {
     QStringList out;
@@ -100,6 +110,9 @@ const SettingCase SettingCases[] = {
     {"PatchIgnoresLength", one(128, "6"), [](ReaderSettings &s) { s.MinLength = 2; }, {"6"}},
     {"Duplicates", twoEqualCodes, [](ReaderSettings &s) { s.AllowDuplicateValues = true; }, {"SAME", "SAME"}},
     {"NoDuplicates", twoEqualCodes, [](ReaderSettings &s) { s.AllowDuplicateValues = false; }, {"SAME"}},
+    {"DuplicatesTouching", twoTouchingCodes, [](ReaderSettings &s) { s.AllowDuplicateValues = true; },
+     {"1234567890", "1234567890"}},
+    {"NoDuplicatesTouching", twoTouchingCodes, [](ReaderSettings &s) { s.AllowDuplicateValues = false; }, {"1234567890"}},
     {"Code39ChecksumHidden", one(1, withCode39Check("ABC-123")),
      [](ReaderSettings &s) { s.Code39Checksum = true; s.ShowCheckDigit = false; }, {"ABC-123"}},
     {"Code39ChecksumShown", one(1, withCode39Check("ABC-123")),

@@ -136,6 +136,58 @@ TEST(RejectionReasons, TheResultTextHasOneLinePerCodeOrSaysNothingWasFound)
               "Code128 A1 gefunden, eingestellt ist EAN13\r\nCode39 B2 gefunden, eingestellt ist EAN13\r\n");
 }
 
+// The open scan keeps the area's quiet zone; where its codes do not tell why
+// the area missed, one more scan without a quiet zone finds a code that only
+// the quiet zone refuses.
+TEST(RejectionReasons, ACodeFoundOnlyWithoutAQuietZoneIsRefusedForIt)
+{
+    const QString zone = QStringLiteral("freier Rand vor oder nach dem Code schmaler als 10 Module (Quiet Zone)");
+    const FoundBarcode cut = code(2, "CUT", {80, 150, 200, 180});
+    const struct
+    {
+        const char *name;
+        std::function<void(TOCRField &)> set;
+        QList<FoundBarcode> withZone, withoutZone;
+        QList<OpenQuietZone> scans;
+        QString text;
+    } cases[] = {
+        {"found only without the zone", [](TOCRField &) {}, {}, {code(2, "ABC")},
+         {OpenQuietZone::Area, OpenQuietZone::None}, "Code128 ABC abgelehnt: " + zone + "\r\n"},
+        {"and too long as well", [](TOCRField &f) { f.MaxLen = 2; }, {}, {code(2, "ABC")},
+         {OpenQuietZone::Area, OpenQuietZone::None},
+         "Code128 ABC abgelehnt: " + zone + "; Länge 3 nicht in 1..2\r\n"},
+        {"a code cut by the area does not explain it: the zone one comes first", [](TOCRField &) {}, {cut},
+         {cut, code(2, "ABC")}, {OpenQuietZone::Area, OpenQuietZone::None},
+         "Code128 ABC abgelehnt: " + zone + "\r\nCode128 CUT abgelehnt: ragt über den Bereich hinaus (20 Pixel "
+         "links, 30 Pixel unten)\r\n"},
+        {"found both times: not the zone", [](TOCRField &) {}, {code(2, "ABC")}, {code(2, "ABC", {152, 151, 199, 80})},
+         {OpenQuietZone::Area, OpenQuietZone::None},
+         "Code128 ABC abgelehnt: im Bereich nicht gelesen, nur mit Rand um den Bereich oder stärker gedreht "
+         "(Bereich größer ziehen, Quiet Zone 10 oder Skew Tolerance prüfen)\r\n"},
+        {"only outside the area without the zone", [](TOCRField &) {}, {}, {cut},
+         {OpenQuietZone::Area, OpenQuietZone::None}, "Kein Barcode gefunden"},
+        {"a setting refuses what the first scan found: no second", [](TOCRField &f) { f.BCType = 64; },
+         {code(2, "ABC")}, {code(2, "XYZ")}, {OpenQuietZone::Area}, "Code128 ABC gefunden, eingestellt ist EAN13\r\n"},
+        {"no quiet zone asked: no second", [](TOCRField &f) { f.QuietZone = 0; }, {}, {code(2, "ABC")},
+         {OpenQuietZone::Area}, "Kein Barcode gefunden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TOCRField field(1);
+        field.BCType = 2;
+        field.MinLen = 1;
+        field.MaxLen = 99;
+        c.set(field);
+        QList<OpenQuietZone> scans;
+        const auto scan = [&](OpenQuietZone quietZone) {
+            scans << quietZone;
+            return quietZone == OpenQuietZone::Area ? c.withZone : c.withoutZone;
+        };
+        EXPECT_EQ(RejectionText(JudgeOpenScan(field, Area, scan)), c.text);
+        EXPECT_EQ(scans, c.scans);
+    }
+}
+
 TEST(RejectionReasons, MaskNamesFollowTheComboOrder)
 {
     EXPECT_EQ(TypeMaskNames(1024 | 1 | 64), "Code39, EAN13, PDF417");

@@ -212,10 +212,15 @@ TEST_F(PrueflaufWindow, RatesPerAreaThePageOfAMissAndARunAgainAfterMovingAnArea)
     EXPECT_EQ(w.LB_NameDatei->text(), missPage);
     EXPECT_FALSE(w.samplePageShown());
     EXPECT_TRUE(w.LB_Pruefseite->isVisible());
-    // A long name gives way in its middle; the tip has it whole.
-    EXPECT_TRUE(w.LB_Pruefseite->text().startsWith(QStringLiteral("06-ohne")) &&
-                w.LB_Pruefseite->text().endsWith(QStringLiteral(".tif, Seite 1")))
+    // A long name gives way in its middle, the page below it; the tip has it whole.
+    EXPECT_TRUE(w.LB_Pruefseite->text().startsWith(QStringLiteral("06-")) &&
+                w.LB_Pruefseite->text().endsWith(QStringLiteral(".tif\nSeite 1")))
         << qPrintable(w.LB_Pruefseite->text());
+    // It covers the version only: every button of the bar stays whole to see and click.
+    for (const QWidget *control : w.LB_Pruefseite->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control != w.LB_Pruefseite && control->isVisible() && control != w.LB_Version)
+            EXPECT_FALSE(control->geometry().intersects(w.LB_Pruefseite->geometry()))
+                << qPrintable(control->objectName());
     EXPECT_TRUE(w.LB_Pruefseite->toolTip().contains(missPage + QStringLiteral(", Seite 1")));
     ASSERT_EQ(w.ListView1->selectedItems().size(), 1);
     EXPECT_EQ(w.ListView1->selectedItems().first()->text(0), QStringLiteral("Archivnummer"));
@@ -237,6 +242,7 @@ TEST_F(PrueflaufWindow, RatesPerAreaThePageOfAMissAndARunAgainAfterMovingAnArea)
     EXPECT_TRUE(w.samplePageShown());
     EXPECT_FALSE(w.LB_Pruefseite->isVisible());
     EXPECT_EQ(w.ImageEnVect1->objectCount(), 5);
+    EXPECT_EQ(w.LB_OCRerkannt->text(), QString()) << "the reason belonged to the run's page";
 
     // Kundennummer's box dragged off its code, down into the item table.
     AreaListItem *customer = w.areaItem(1);
