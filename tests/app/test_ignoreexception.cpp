@@ -8,11 +8,27 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
+// These tests throw through Qt's event dispatch on purpose. Qt is not
+// exception-safe there and leaves that dispatch's bookkeeping unfreed, which
+// no code of ours allocates: the leak checker ignores what is allocated while
+// they run, instead of a suppression that needs the slow unwinder (ten times
+// slower) to find this file's frames through Qt.
+struct QtsLeaksWhileThrowing
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabled;
+#endif
+};
+
 TEST(IgnoreException, ExceptionInASlotIsDiscardedAndTheProgramGoesOn)
 {
+    [[maybe_unused]] const QtsLeaksWhileThrowing ignored;
     ASSERT_NE(TApplication::instance(), nullptr);
     MessageBoxRecorder boxes;
     Tfmain window; // installs IgnoreException
@@ -54,6 +70,7 @@ TEST(IgnoreException, ExceptionInASlotIsDiscardedAndTheProgramGoesOn)
 
 TEST(IgnoreException, WithoutTheWindowAnEscapedErrorIsShown)
 {
+    [[maybe_unused]] const QtsLeaksWhileThrowing ignored;
     MessageBoxRecorder boxes;
     TApplication::instance()->setOnException({});
     QTimer::singleShot(0, [] { throw AppError("Sichtbar"); });
