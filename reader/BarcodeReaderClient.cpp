@@ -1,6 +1,7 @@
 #include "BarcodeReaderClient.h"
 
 #include "AppError.h"
+#include "IsolatedCall.h"
 #include "ReaderProtocol.h"
 
 #include <QCoreApplication>
@@ -30,20 +31,6 @@ bool stopRequested()
     return t_stop && t_stop->load();
 }
 
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 void reap(pid_t pid, int *status)
 {
     while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
@@ -71,7 +58,7 @@ void reap(pid_t pid, int *status)
             QStringLiteral("Fehler im Barcode-Leser: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     // No destructors and no exit handlers: they belong to the caller.
-    ::_exit(writeAll(fd, answer.constData(), answer.size()) ? 0 : 3);
+    ::_exit(writeWhole(fd, answer) ? 0 : 3);
 }
 
 } // namespace

@@ -13,10 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-bool writeAll(int fd, const char *data, qsizetype size)
+bool writeWhole(int fd, const QByteArray &bytes)
 {
+    const char *data = bytes.constData();
+    qsizetype size = bytes.size();
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
@@ -28,8 +28,6 @@ bool writeAll(int fd, const char *data, qsizetype size)
     }
     return true;
 }
-
-} // namespace
 
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
 {
@@ -63,7 +61,7 @@ IsolatedRun::IsolatedRun(const std::function<QByteArray()> &work)
         if (devNull >= 0)
             ::dup2(devNull, STDERR_FILENO);
         const QByteArray out = work();
-        const bool ok = writeAll(fds[1], out.constData(), out.size());
+        const bool ok = writeWhole(fds[1], out);
         ::_exit(ok ? 0 : 1);
     }
     ::close(fds[1]);

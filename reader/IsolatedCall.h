@@ -5,6 +5,10 @@
 #include <optional>
 #include <vector>
 
+// Writes all of bytes to fd, through interrupted and partial writes; false
+// when the other end is gone. A forked copy answers its caller with it.
+bool writeWhole(int fd, const QByteArray &bytes);
+
 // Runs work in a forked copy of this process and returns what it produced, or
 // nothing when the copy died. zxing-cpp, as Debian builds it, ends the process
 // with a failed assertion on some pages (two equal linear codes on one page
