@@ -14,8 +14,8 @@
 // second opinion on linear codes (ZbarReader), and decoders of our own for
 // Code 2 of 5 industrial and patch codes, then lets CandidateJudge apply the
 // reader's settings. zxing-cpp can abort the process on some inputs: this runs
-// in the helper process only (see BarcodeReaderClient), never in the tool
-// itself.
+// only in a process of its own, the helper or a forked copy of a
+// single-threaded caller (see BarcodeReaderClient), never in the tool itself.
 namespace BarcodeEngine {
 
 // image: the scanned part of the page, 8-bit grey; origin: its top left in
