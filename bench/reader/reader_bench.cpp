@@ -64,10 +64,10 @@ void AreaLibraryDirect(benchmark::State &state)
 }
 BENCHMARK(AreaLibraryDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PageEndToEnd(benchmark::State &state)
+// The whole page through the helper process, as "Barcodes erkennen" reads it.
+void scanWholePage(benchmark::State &state, const ReaderSettings &s)
 {
     SixCodePage &w = SixCodePage::instance();
-    ReaderSettings s; // the whole-page settings: 1919, 15, the rest the reader's defaults
     BarcodeReaderClient client;
     qsizetype found = 0;
     for (auto _ : state)
@@ -75,22 +75,21 @@ void PageEndToEnd(benchmark::State &state)
     state.counters["found"] = double(found);
     state.counters["codes"] = double(SixCodePage::codes().size());
 }
+
+void PageEndToEnd(benchmark::State &state)
+{
+    scanWholePage(state, ReaderSettings{}); // the whole-page settings: 1919, 15, the rest the reader's defaults
+}
 BENCHMARK(PageEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every type (patch codes and Code 2 of 5 with their own decoders) and every
 // turn up to "<45": the most a page scan does.
 void PageAllTypesSkew5EndToEnd(benchmark::State &state)
 {
-    SixCodePage &w = SixCodePage::instance();
     ReaderSettings s;
     s.BarcodeTypes = 2047;
     s.SkewTolerance = 5;
-    BarcodeReaderClient client;
-    qsizetype found = 0;
-    for (auto _ : state)
-        found = client.scan(w.file, std::nullopt, s).size();
-    state.counters["found"] = double(found);
-    state.counters["codes"] = double(SixCodePage::codes().size());
+    scanWholePage(state, s);
 }
 BENCHMARK(PageAllTypesSkew5EndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
