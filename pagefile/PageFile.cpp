@@ -78,6 +78,12 @@ PageFile::PageInfo PageFile::info(int page) const
     return m_backend->info(page);
 }
 
+QSize PageFile::size(int page) const
+{
+    checkPage(page);
+    return m_backend->size(page);
+}
+
 PageFile::Page PageFile::read(int page, Pixels pixels, const QRect &region) const
 {
     checkPage(page);
