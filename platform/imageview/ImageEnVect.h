@@ -239,8 +239,9 @@ private:
     QPoint imagePixelAt(const QPointF &viewPos) const;
     QRectF imageToView(const QRect &r) const;
     QStringList captionLines(const VectorObject &o) const;
-    // Placed in drawing order, each clear of the ones placed before it.
-    QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed) const;
+    // Placed in drawing order, each clear of the captions placed before it
+    // and, where there is room, of the other labelled objects' boxes.
+    QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed, const QList<QRect> &labelledBoxes) const;
     QHash<int, QRect> captionRects() const;
     void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
     bool objectHit(const VectorObject &o, const QPointF &viewPos) const;
