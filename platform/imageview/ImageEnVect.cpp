@@ -380,6 +380,26 @@ TAreaRect TImageEnVect::objectRect(int hobj) const
     return QuarterTurn::toAreaRect(object(hobj).rect);
 }
 
+QRect TImageEnVect::objectViewRect(int hobj) const
+{
+    return imageToView(object(hobj).rect).toAlignedRect();
+}
+
+void TImageEnVect::ensureObjectVisible(int hobj)
+{
+    if (!hasObject(hobj))
+        return;
+    const QRect box = objectViewRect(hobj);
+    const QRect vp = viewport()->rect();
+    const auto shift = [](int low, int high, int viewLow, int viewHigh) {
+        if (high > viewHigh)
+            return std::min(high - viewHigh, low - viewLow);
+        return low < viewLow ? low - viewLow : 0;
+    };
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift(box.left(), box.right(), vp.left(), vp.right()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + shift(box.top(), box.bottom(), vp.top(), vp.bottom()));
+}
+
 void TImageEnVect::setObjectRect(int hobj, const TAreaRect &rect)
 {
     const auto it = m_objects.find(hobj);

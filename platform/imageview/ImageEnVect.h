@@ -166,6 +166,11 @@ public:
     void deselectAllObjects();
     void removeObject(int hobj);
     void setObjectCaption(int hobj, const QString &caption);
+    // The object's box in viewport pixels, as shown at this zoom and scroll.
+    QRect objectViewRect(int hobj) const;
+    // Scrolls, as little as it takes, so that the object's box is in sight
+    // (as much of it as the viewport holds, its top-left first).
+    void ensureObjectVisible(int hobj);
     // Where the object's caption stands in the viewport; empty when it has
     // none or its box is out of sight.
     QRect captionRect(int hobj) const;

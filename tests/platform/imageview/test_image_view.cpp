@@ -405,3 +405,23 @@ TEST_F(ImageView, CaptionsCoverNeitherEachOtherNorOtherBoxes)
         }
     }
 }
+
+// A page zoomed beyond the view scrolls to an object asked for, as little as
+// it takes: one already in sight stays where it is.
+TEST_F(ImageView, EnsureObjectVisibleScrollsItIntoSight)
+{
+    setZoom(400);
+    const int far = addBox(QRect(1000, 800, 40, 30));
+    const int near = addBox(QRect(10, 10, 20, 20));
+    ASSERT_FALSE(m_view.viewport()->rect().contains(m_view.objectViewRect(far)));
+    m_view.ensureObjectVisible(near);
+    EXPECT_EQ(m_view.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(m_view.verticalScrollBar()->value(), 0);
+    m_view.ensureObjectVisible(far);
+    EXPECT_TRUE(m_view.viewport()->rect().contains(m_view.objectViewRect(far)));
+    EXPECT_FALSE(m_view.viewport()->rect().contains(m_view.objectViewRect(near)));
+    // Larger than the view: its top-left corner comes first.
+    const int huge = addBox(QRect(100, 100, 900, 700));
+    m_view.ensureObjectVisible(huge);
+    EXPECT_EQ(m_view.objectViewRect(huge).topLeft(), QPoint(0, 0));
+}
