@@ -11,7 +11,7 @@ QByteArray pack(const std::vector<Candidate> &list)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << static_cast<qint32>(list.size());
     for (const Candidate &c : list) {
-        out << c.type << c.data << c.lines << c.linear;
+        out << c.type << c.data << c.lines << c.linear << c.needsValidation;
         for (const QPointF &p : c.corners)
             out << p;
     }
@@ -26,7 +26,7 @@ std::vector<Candidate> unpack(const QByteArray &bytes)
     in >> n;
     for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
         Candidate c;
-        in >> c.type >> c.data >> c.lines >> c.linear;
+        in >> c.type >> c.data >> c.lines >> c.linear >> c.needsValidation;
         for (QPointF &p : c.corners)
             in >> p;
         if (in.status() == QDataStream::Ok)

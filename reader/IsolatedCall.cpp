@@ -29,8 +29,19 @@ bool writeWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
+namespace {
+bool g_inPlace = false;
+}
+
+void setIsolatedCallsInPlace(bool inPlace)
+{
+    g_inPlace = inPlace;
+}
+
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
 {
+    if (g_inPlace)
+        return work();
     return IsolatedRun(work).result();
 }
 

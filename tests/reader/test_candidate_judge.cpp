@@ -320,3 +320,29 @@ TEST(CandidateJudge, APieceWithinALongerReadingGivesWay)
     const QRect across = inside.translated(0, bars.height() / 2);
     EXPECT_TRUE(CandidateJudge::judge({whole, at(reading(UpcE, "01234565"), across, 10)}, page, {0, 0}, s).isEmpty());
 }
+
+// A forked copy's candidates come back whole, the second engine's "checked
+// harder" mark included (a ZBar reading that lost it would be let through on
+// a single line), and a cut-off tail is left out rather than guessed.
+TEST(CandidateWire, EveryFieldComesBackAndACutTailIsLeftOut)
+{
+    std::vector<Candidate> list = {at(reading(Ean13, "4006381333931", true), QRect(10, 20, 300, 120), 3),
+                                   at(reading(Pdf417, QStringLiteral("Größe 4711")), QRect(400, 50, 500, 200), 1)};
+    list[1].linear = false;
+    const QByteArray bytes = CandidateWire::pack(list);
+    const std::vector<Candidate> back = CandidateWire::unpack(bytes);
+    ASSERT_EQ(back.size(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].type, list[i].type);
+        EXPECT_EQ(back[i].data, list[i].data);
+        EXPECT_EQ(back[i].corners, list[i].corners);
+        EXPECT_EQ(back[i].lines, list[i].lines);
+        EXPECT_EQ(back[i].linear, list[i].linear);
+        EXPECT_EQ(back[i].needsValidation, list[i].needsValidation);
+    }
+    const std::vector<Candidate> cut = CandidateWire::unpack(bytes.left(bytes.size() - 3));
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].data, list[0].data);
+    EXPECT_TRUE(cut[0].needsValidation);
+}
