@@ -100,8 +100,9 @@ void BarcodeReaderClient::timedOut() const
                                       .arg(seconds));
 }
 
-QList<BarcodeResult> BarcodeReaderClient::scanInForkedCopy(const QString &file, const std::optional<QRect> &rect,
-                                                           const ReaderSettings &settings, int page) const
+int BarcodeReaderClient::runForkedCopy(const ScanFunction &scan, const QString &file, const std::optional<QRect> &rect,
+                                       const ReaderSettings &settings, int page, const QDeadlineTimer &deadline,
+                                       QByteArray *answer) const
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -126,15 +127,14 @@ QList<BarcodeResult> BarcodeReaderClient::scanInForkedCopy(const QString &file, 
         if (::getppid() != caller)
             ::_exit(4);
         ::close(fds[0]);
-        answerInCopy(fds[1], m_forked, file, rect, settings, page);
+        answerInCopy(fds[1], scan, file, rect, settings, page);
     }
     ::close(fds[1]);
 
     // Read in short steps, so that a stop ends the scan within a tenth of a
     // second instead of at the copy's end. The pipe ends when the copy has
     // ended (its own decoding copies die with it).
-    QByteArray answer;
-    const QDeadlineTimer deadline(m_timeoutMs);
+    answer->clear();
     bool ended = false, stopped = false;
     while (!ended) {
         if ((stopped = stopRequested()) || deadline.hasExpired())
@@ -148,7 +148,7 @@ QList<BarcodeResult> BarcodeReaderClient::scanInForkedCopy(const QString &file, 
         char buffer[65536];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n > 0)
-            answer.append(buffer, n);
+            answer->append(buffer, n);
         else if (n == 0 || errno != EINTR)
             ended = true;
     }
@@ -161,6 +161,17 @@ QList<BarcodeResult> BarcodeReaderClient::scanInForkedCopy(const QString &file, 
         throw AppError(StoppedText);
     if (!ended)
         timedOut();
+    return status;
+}
+
+QList<BarcodeResult> BarcodeReaderClient::scanInForkedCopy(const QString &file, const std::optional<QRect> &rect,
+                                                           const ReaderSettings &settings, int page) const
+{
+    const QDeadlineTimer deadline(m_timeoutMs);
+    QByteArray answer;
+    int status = runForkedCopy(m_forked, file, rect, settings, page, deadline, &answer);
+    if (WIFSIGNALED(status) && m_careful)
+        status = runForkedCopy(m_careful, file, rect, settings, page, deadline, &answer);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw AppError(QStringLiteral("Der Barcode-Leser wurde unerwartet beendet."));
     return ReaderProtocol::decodeAnswer(answer);

@@ -3,6 +3,7 @@
 #include "BarcodeResult.h"
 #include "ReaderSettings.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -54,7 +55,16 @@ public:
     // a program to load and start. Only for a caller with a single thread: a
     // fork copies the calling thread alone, and a lock another thread held
     // would stay locked in the copy. An empty function: the helper again.
-    void setForkedScan(ScanFunction scan) { m_forked = std::move(scan); }
+    // careful, when given, scans the page again in a new copy when the first
+    // copy was ended by a signal (the decoding library aborted), within the
+    // same time limit: scan may then run the decoders unisolated inside its
+    // copy, which saves a fork per decoder call on every page that does not
+    // abort.
+    void setForkedScan(ScanFunction scan, ScanFunction careful = {})
+    {
+        m_forked = std::move(scan);
+        m_careful = std::move(careful);
+    }
 
     // Next to the running program, in the installed library-executables
     // folder, or in the build's bin folder beside the benchmark folder;
@@ -64,9 +74,16 @@ public:
 private:
     QList<BarcodeResult> scanInForkedCopy(const QString &file, const std::optional<QRect> &rect,
                                           const ReaderSettings &settings, int page) const;
+    // One forked copy running scan until deadline; its wait status, its
+    // answer into answer. Raises on a stop, at the deadline and when no copy
+    // can be made.
+    int runForkedCopy(const ScanFunction &scan, const QString &file, const std::optional<QRect> &rect,
+                      const ReaderSettings &settings, int page, const QDeadlineTimer &deadline,
+                      QByteArray *answer) const;
     [[noreturn]] void timedOut() const;
 
     int m_timeoutMs = 30000;
     QString m_helper;
     ScanFunction m_forked;
+    ScanFunction m_careful;
 };

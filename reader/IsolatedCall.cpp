@@ -21,6 +21,9 @@ namespace {
 // any call there is: a further copy per call inside it would only add a fork.
 bool g_disposableCopy = false;
 
+// Set by setIsolatedCallsInPlace, for the whole process.
+bool g_inPlace = false;
+
 struct Copy
 {
     int fd = -1; // this process's end of the copy's pipe
@@ -99,9 +102,14 @@ bool writeWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
+void setIsolatedCallsInPlace(bool inPlace)
+{
+    g_inPlace = inPlace;
+}
+
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
 {
-    if (g_disposableCopy)
+    if (g_inPlace || g_disposableCopy)
         return work();
     return IsolatedRun(work).result();
 }

@@ -17,6 +17,13 @@ bool writeWhole(int fd, const QByteArray &bytes);
 // place: losing that copy loses only its job, which runShared runs again.
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work);
 
+// Makes runIsolated run its work in this process. Only for a process that is
+// itself a disposable copy whose caller scans the page again, isolated, when
+// it dies (barcode-scan's first try at a page): there a fork per call costs
+// more than decoding a small page, and an abort costs one more try instead
+// of the page.
+void setIsolatedCallsInPlace(bool inPlace);
+
 // The same, started now and collected later, so that the caller can do other
 // work meanwhile (the helper has two cores to use).
 class IsolatedRun

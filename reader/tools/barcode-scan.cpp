@@ -11,6 +11,7 @@
 #include "BceVersion.h"
 #include "BarcodeEngine.h"
 #include "BarcodeReaderClient.h"
+#include "IsolatedCall.h"
 #include "PageFile.h"
 #include "U_misc.h"
 
@@ -135,8 +136,16 @@ int main(int argc, char **argv)
     int exitCode = 0;
     // One thread only: each scan runs in a forked copy of this process, which
     // isolates the decoders as the helper program does, without its start.
+    // The copy first decodes without a further copy per library call (most of
+    // a small page's time went into those forks); should the library abort,
+    // the page is scanned again with every call isolated, as the helper would.
     BarcodeReaderClient reader;
-    reader.setForkedScan(&BarcodeEngine::scanFile);
+    reader.setForkedScan(
+        [](const QString &path, const std::optional<QRect> &rect, const ReaderSettings &s, int page) {
+            setIsolatedCallsInPlace(true);
+            return BarcodeEngine::scanFile(path, rect, s, page);
+        },
+        &BarcodeEngine::scanFile);
     for (const QString &file : files) {
         const auto fail = [&](const AppError &e) {
             out.flush();

@@ -221,6 +221,8 @@ TEST_F(ClientFixture, AForkedCopyAnswersOrEndsAsTheHelperWould)
         int timeoutMs;
         std::function<QList<BarcodeResult>()> work;
         QString error; // empty: the sample comes back
+        // The second try after a copy ended by a signal; empty: none.
+        std::function<QList<BarcodeResult>()> careful = {};
     };
     const std::vector<Case> cases = {
         {"results pass intact", 30000, [&] { notePid(); return QList<BarcodeResult>{sample}; }, {}},
@@ -233,6 +235,22 @@ TEST_F(ClientFixture, AForkedCopyAnswersOrEndsAsTheHelperWould)
         {"a copy that hangs is ended at the limit", 1000,
          [&]() -> QList<BarcodeResult> { notePid(); for (;;) ::pause(); },
          QStringLiteral("Der Barcode-Leser hat nicht innerhalb von 1 Sekunde geantwortet.")},
+        {"an abort is scanned again by the careful try", 30000,
+         [&]() -> QList<BarcodeResult> { std::abort(); },
+         {},
+         [&] { notePid(); return QList<BarcodeResult>{sample}; }},
+        {"a crash is scanned again too, and an abort there ends the scan", 30000,
+         [&]() -> QList<BarcodeResult> { ::raise(SIGSEGV); return {}; },
+         QStringLiteral("Der Barcode-Leser wurde unerwartet beendet."),
+         [&]() -> QList<BarcodeResult> { notePid(); std::abort(); }},
+        {"the scan's own error is not tried again", 30000,
+         [&]() -> QList<BarcodeResult> { notePid(); throw AppError(QStringLiteral("Seite 2 fehlt.")); },
+         QStringLiteral("Seite 2 fehlt."),
+         [&]() -> QList<BarcodeResult> { std::abort(); }},
+        {"both tries share one time limit", 1000,
+         [&]() -> QList<BarcodeResult> { ::usleep(700 * 1000); std::abort(); },
+         QStringLiteral("Der Barcode-Leser hat nicht innerhalb von 1 Sekunde geantwortet."),
+         [&]() -> QList<BarcodeResult> { notePid(); ::usleep(700 * 1000); return QList<BarcodeResult>{sample}; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +263,9 @@ TEST_F(ClientFixture, AForkedCopyAnswersOrEndsAsTheHelperWould)
             seenFile = f;
             seenPage = page;
             return c.work();
-        });
+        }, c.careful ? BarcodeReaderClient::ScanFunction([&](const QString &, const std::optional<QRect> &,
+                                                              const ReaderSettings &, int) { return c.careful(); })
+                     : BarcodeReaderClient::ScanFunction());
         QList<BarcodeResult> got;
         const QString error = errorOf([&] { got = client.scan(QStringLiteral("page.tif"), std::nullopt, {}, 2); });
         EXPECT_EQ(error, c.error);
