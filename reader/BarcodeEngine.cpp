@@ -146,8 +146,8 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
                                                          patchDecoder, patchOptions),
                                     back));
     };
-    const auto zxing = [&](const QImage &img, const QTransform &back) {
-        return ZxingReader::read(img, mask, minLines, back);
+    const auto zxing = [&](const QImage &img, const QTransform &back, bool blackAndWhite = false) {
+        return ZxingReader::read(img, mask, minLines, back, blackAndWhite);
     };
 
     // The jobs, each making the images it reads itself: a turned page is
@@ -201,10 +201,10 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             return packed(out);
         }}});
     }
-    costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[0], zxing(grey, QTransform())}}); }}});
+    costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[0], zxing(grey, QTransform(), alreadyCut)}}); }}});
     costed.push_back({area * 5.2, {[&] { return packed({{zbarSlot, ZbarReader::read(grey, mask, s.LineJump)}}); }}});
     if (!alreadyCut)
-        costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[1], zxing(bw, QTransform())}}); }}});
+        costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[1], zxing(bw, QTransform(), true)}}); }}});
     if (views > 0)
         costed.push_back({area * 1.5 * ownTypes, {[&] {
                               Found out;
