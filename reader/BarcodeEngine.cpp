@@ -161,7 +161,9 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
     };
     // With their costs, so that the costliest go first and the two cores
     // finish together: nanoseconds per pixel read as measured on an A4 page
-    // (the library 4.6, ZBar 5.2, turning 2.7, each of our own decoders 1.5).
+    // (the library 6.0 with its own thresholds, 4.6 on black and white, and
+    // 3.5 per pixel of the page at half size; ZBar 7.2; turning 2.7; each of
+    // our own decoders 3.2).
     std::vector<std::pair<double, SharedJob>> costed;
     const double area = double(grey.width()) * grey.height();
     const int ownTypes = int((mask & Industrial25) != 0) + int((mask & Patch) != 0);
@@ -186,7 +188,7 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             continue;
         const double radians = degrees * M_PI / 180;
         const double canvas = inkedArea * std::pow(std::abs(std::cos(radians)) + std::abs(std::sin(radians)), 2);
-        costed.push_back({canvas * (2.7 + (zxingTypes ? 4.6 : 0) + (view >= 0 ? 1.5 * ownTypes : 0)), {[&, t, degrees, view] {
+        costed.push_back({canvas * (2.7 + (zxingTypes ? 6.0 : 0) + (view >= 0 ? 3.2 * ownTypes : 0)), {[&, t, degrees, view] {
             Found out;
             for (const QRect &box : inked) {
                 QTransform back;
@@ -201,23 +203,24 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             return packed(out);
         }}});
     }
-    costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[0], zxing(grey, QTransform(), alreadyCut)}}); }}});
-    costed.push_back({area * 5.2, {[&] { return packed({{zbarSlot, ZbarReader::read(grey, mask, s.LineJump)}}); }}});
+    costed.push_back({area * (alreadyCut ? 4.6 : 6.0),
+                      {[&] { return packed({{zxingSlot[0], zxing(grey, QTransform(), alreadyCut)}}); }}});
+    costed.push_back({area * 7.2, {[&] { return packed({{zbarSlot, ZbarReader::read(grey, mask, s.LineJump)}}); }}});
     if (!alreadyCut)
         costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[1], zxing(bw, QTransform(), true)}}); }}});
     if (views > 0)
-        costed.push_back({area * 1.5 * ownTypes, {[&] {
+        costed.push_back({area * 3.2 * ownTypes, {[&] {
                               Found out;
                               ownReads(bw, QTransform(), 0, out);
                               return packed(out);
                           }}});
     if (twice)
-        costed.push_back({area * 4 * 4.6, {[&] {
+        costed.push_back({area * 4 * 6.0, {[&] {
                               return packed({{zxingSlot[size_t(2 + int(half))],
                                               zxing(ImageFilters::rescale(grey, 2.0), QTransform::fromScale(0.5, 0.5))}});
                           }}});
     if (half)
-        costed.push_back({area * (0.25 * 4.6 + 0.3), {[&] {
+        costed.push_back({area * 3.5, {[&] {
                               return packed({{zxingSlot[2], zxing(ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2))}});
                           }}});
     std::stable_sort(costed.begin(), costed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
