@@ -11,11 +11,15 @@ namespace {
 PageFile::Kind sniff(const QString &path)
 {
     QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    if (!info.exists())
         PageErrors::notFound(path);
+    // A folder or a pipe given for a page is there: "not found" would send
+    // the user looking for the wrong fault.
+    if (!info.isFile())
+        PageErrors::notAFile(path, info.isDir());
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        PageErrors::cannotOpen(path, f.errorString());
+        PageErrors::cannotOpen(path, info.isReadable() ? f.errorString() : QStringLiteral("keine Leseberechtigung"));
     // A PDF may carry a few bytes of junk before its header; readers look
     // for it within the first kilobyte.
     const QByteArray head = f.read(1024);

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 using fixtures::TiffKind;
@@ -385,6 +386,9 @@ TEST_F(PageFileTest, BadFilesAreRefusedWithAClearMessage)
     const PageFile secondDamaged(path("second-damaged.tif"));
     EXPECT_EQ(secondDamaged.read(1).image.size(), page.size()) << "the first page is fine";
 
+    const QString fifo = path("pipe.tif");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     struct Case
     {
         QString file;
@@ -394,6 +398,8 @@ TEST_F(PageFileTest, BadFilesAreRefusedWithAClearMessage)
     const auto openAndRead = [](const QString &f) { PageFile(f).read(1); };
     const Case cases[] = {
         {path("missing.tif"), openAndRead, "wurde nicht gefunden"},
+        {m_dir.path(), openAndRead, "ist ein Ordner, keine Bilddatei"},
+        {fifo, openAndRead, "ist keine gewöhnliche Datei"},
         {write("empty.pdf", QByteArray()), openAndRead, "ist leer"},
         {write("empty.tif", QByteArray()), openAndRead, "ist leer"},
         {write("truncated.pdf", pdf.left(pdf.size() / 3)), openAndRead, "beschädigt oder unvollständig"},
