@@ -239,8 +239,10 @@ TEST_F(ClientFixture, AForkedCopyAnswersOrEndsAsTheHelperWould)
          [&]() -> QList<BarcodeResult> { std::abort(); },
          {},
          [&] { notePid(); return QList<BarcodeResult>{sample}; }},
-        {"a crash is scanned again too, and an abort there ends the scan", 30000,
-         [&]() -> QList<BarcodeResult> { ::raise(SIGSEGV); return {}; },
+        // SIGKILL as from the out-of-memory killer; a SIGSEGV would do in
+        // the release build, but AddressSanitizer turns it into an exit code.
+        {"a copy killed is scanned again too, and an abort there ends the scan", 30000,
+         [&]() -> QList<BarcodeResult> { ::raise(SIGKILL); return {}; },
          QStringLiteral("Der Barcode-Leser wurde unerwartet beendet."),
          [&]() -> QList<BarcodeResult> { notePid(); std::abort(); }},
         {"the scan's own error is not tried again", 30000,
