@@ -158,8 +158,10 @@ public:
     void ShowDocumentPage(const QString &file, int page);
     void ShowSamplePage();
     bool samplePageShown() const { return m_sampleFile.isNull(); }
-    // A row of a test run: its page, its area selected, its code marked.
-    void ShowTestRunRow(const BatchRow &row);
+    // A row of a test run: its page, its area selected and scrolled into
+    // sight, its code marked. Gives where on the screen the area and the
+    // mark stand, with their names (empty when neither is shown).
+    QRect ShowTestRunRow(const BatchRow &row);
     TestRunController &testRun() const { return *m_testRun; }
 
     // --- the area list ---------------------------------------------------------

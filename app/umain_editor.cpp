@@ -240,12 +240,20 @@ void Tfmain::SB_BearbeiteClick()
             ListView1->setFocus(Qt::OtherFocusReason);
     });
 
-    if (Form1->exec() != QDialog::Accepted)
-        return;
-    const QString name = Form1->Edit1->text();
-    if (const QString refusal = m_areas->renameRefusal(name); !refusal.isEmpty()) {
+    QString name;
+    for (;;) {
+        if (Form1->exec() != QDialog::Accepted)
+            return;
+        name = Form1->Edit1->text();
+        const QString refusal = m_areas->renameRefusal(name);
+        if (refusal.isEmpty())
+            break;
         MessageBoxes::showMessage(refusal);
-        return;
+        // The refused name changes nothing. What was typed is offered again,
+        // all of it selected, so that a long name is mended, not typed anew;
+        // the area's own name confirmed unchanged has nothing to mend.
+        if (name == item->Caption())
+            return;
     }
     m_undoStack->push(new RenameAreaCommand(*m_areas, m_areas->indexOf(item), name));
     Form1->Edit1->clear();

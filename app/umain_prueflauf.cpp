@@ -49,7 +49,7 @@ public:
         return sample.isEmpty() ? QString() : QFileInfo(sample).absolutePath();
     }
 
-    void showRow(const BatchRow &row) override { m_window.ShowTestRunRow(row); }
+    QRect showRow(const BatchRow &row) override { return m_window.ShowTestRunRow(row); }
     void showSample() override { m_window.ShowSamplePage(); }
 
 private:
@@ -120,15 +120,18 @@ void Tfmain::ShowSamplePage()
     pageShown();
 }
 
-void Tfmain::ShowTestRunRow(const BatchRow &row)
+QRect Tfmain::ShowTestRunRow(const BatchRow &row)
 {
     ShowDocumentPage(row.File, row.Page);
+    QList<int> shown;
     // By name: the numbers of the run shift when areas are deleted after it.
     for (int i = 0; i < areaCount(); ++i) {
         AreaListItem *item = areaItem(i);
         if (item && item->Caption() == row.AreaName) {
             StorePendingAreaPanelEdit();
             ListView1->setCurrentItem(item);
+            if (item->field())
+                shown << item->field()->ObjectHandle;
             break;
         }
     }
@@ -148,6 +151,7 @@ void Tfmain::ShowTestRunRow(const BatchRow &row)
         t.caption = row.Value + QStringLiteral("\r\n") + TestRunTexts::status(row.Status);
         t.captionColor = Qt::white;
         m_marks << PageMark{ImageEnVect1->addObject(), {}, false};
+        shown << m_marks.last().handle;
         ImageEnVect1->setObjectTemplate(before);
         ImageEnVect1->setMouseMode(MouseMode::Select);
     }
@@ -155,6 +159,23 @@ void Tfmain::ShowTestRunRow(const BatchRow &row)
                            .arg(QFileInfo(row.File).fileName())
                            .arg(row.Page)
                            .arg(TestRunTexts::reason(row)));
+
+    // A zoomed page scrolls to the area; the result window is told where the
+    // area stands, so that it can step aside instead of covering it.
+    QRect onView;
+    for (int h : std::as_const(shown)) {
+        if (!ImageEnVect1->hasObject(h))
+            continue;
+        ImageEnVect1->ensureObjectVisible(h);
+    }
+    for (int h : std::as_const(shown)) {
+        if (ImageEnVect1->hasObject(h))
+            onView |= ImageEnVect1->objectViewRect(h) | ImageEnVect1->captionRect(h);
+    }
+    onView &= ImageEnVect1->viewport()->rect();
+    if (onView.isEmpty())
+        return {};
+    return QRect(ImageEnVect1->viewport()->mapToGlobal(onView.topLeft()), onView.size());
 }
 
 void Tfmain::updateTestRunPageLabel()

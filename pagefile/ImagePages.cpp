@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 // The format of the most common pages by their signature. Left to detect it,
@@ -22,6 +24,25 @@ QByteArray formatBySignature(const QString &path)
     if (head.startsWith("\xff\xd8\xff"))
         return "jpeg";
     return {};
+}
+
+// Qt's image readers say why in English, and say "Unable to read image data"
+// alike for damaged data and for a page Qt would not take the memory for.
+QString readerCause(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("die Datei ist nicht mehr da");
+    case QImageReader::DeviceError:
+        return QStringLiteral("die Datei lässt sich nicht lesen");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("das Bildformat wird nicht unterstützt");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("die Bilddaten lassen sich nicht entschlüsseln");
+    case QImageReader::UnknownError:
+        break;
+    }
+    return QStringLiteral("unbekannter Fehler beim Entschlüsseln der Bilddaten");
 }
 
 class ImagePages final : public PageFile::Backend
@@ -54,7 +75,7 @@ public:
                 reader.setClipRect(QRect(0, 0, 1, 1));
                 const QImage corner = reader.read();
                 if (corner.isNull())
-                    PageErrors::pageDamaged(path(), page, reader.errorString());
+                    refuse(reader, page);
                 m_info.dpiX = corner.dotsPerMeterX() * 0.0254;
                 m_info.dpiY = corner.dotsPerMeterY() * 0.0254;
             } else {
@@ -75,7 +96,8 @@ public:
             configure(reader);
             reader.setClipRect(region);
             if (!reader.read(&part) || part.isNull())
-                PageErrors::pageDamaged(path(), page, reader.errorString());
+                refuse(reader, page);
+            checkWholePage(page);
         } else {
             const QImage &img = decoded(page);
             part = region == img.rect() ? img : img.copy(region);
@@ -99,8 +121,46 @@ private:
         reader.setAutoTransform(false);
         // Our own pixel limit replaces Qt's default 256 MB allocation limit,
         // which would refuse large colour scans.
-        reader.setAllocationLimit(int(PageFile::MaxPixels * 4 / (1024 * 1024)) + 1);
+        reader.setAllocationLimit(allocationLimitMB());
     }
+
+    // A region decodes only the rows down to its bottom, so damage further
+    // down went unseen: the area read while the whole page, in the view or
+    // a whole-page scan, was refused. Decoding all of the page at an eighth
+    // of its sides meets every damaged byte of a JPEG at a sixty-fourth of
+    // the memory; the page then gets one verdict, whatever part is read.
+    void checkWholePage(int page)
+    {
+        if (m_wholePageChecked)
+            return;
+        QImageReader reader(path());
+        configure(reader);
+        const QSize size = info(page).size;
+        reader.setScaledSize(QSize(std::max(1, size.width() / 8), std::max(1, size.height() / 8)));
+        if (reader.read().isNull())
+            refuse(reader, page);
+        m_wholePageChecked = true;
+    }
+
+    [[noreturn]] void refuse(const QImageReader &reader, int page) const
+    {
+        // A page within the limits that Qt would not hold: too many bytes a
+        // pixel for the allocation limit, or the memory is not there.
+        QImageReader probe(path());
+        configure(probe);
+        const QSize size = m_info.size.isValid() ? m_info.size : probe.size();
+        if (reader.error() == QImageReader::InvalidDataError && size.isValid() && !size.isEmpty()) {
+            const QImage::Format format = probe.imageFormat();
+            const int bits = std::max(1, int(QImage::toPixelFormat(format).bitsPerPixel()));
+            const qint64 bytes = qint64(size.width()) * size.height() * bits / 8;
+            if (bytes > qint64(allocationLimitMB()) * 1024 * 1024
+                || (format != QImage::Format_Invalid && QImage(size, format).isNull()))
+                PageErrors::noMemory(path(), page, size.width(), size.height());
+        }
+        PageErrors::pageDamaged(path(), page, readerCause(reader.error()));
+    }
+
+    static int allocationLimitMB() { return int(PageFile::MaxPixels * 4 / (1024 * 1024)) + 1; }
 
     void checkSize(int page, QSize size) const
     {
@@ -119,7 +179,7 @@ private:
         checkSize(page, reader.size());
         QImage img;
         if (!reader.read(&img) || img.isNull())
-            PageErrors::pageDamaged(path(), page, reader.errorString());
+            refuse(reader, page);
         checkSize(page, img.size());
         m_image = std::move(img);
         return m_image;
@@ -127,6 +187,7 @@ private:
 
     QByteArray m_format; // empty: decided by content
     bool m_clips = false;
+    bool m_wholePageChecked = false;
     PageFile::PageInfo m_info;
     QImage m_image;
 };

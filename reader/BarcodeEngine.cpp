@@ -160,6 +160,11 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
         return bytes;
     };
     std::vector<SharedJob> jobs;
+    // A turn reads only the parts of the page that hold ink, each with a
+    // white margin as wide as a code's quiet zone: a code cannot lie on bare
+    // paper, and a page's margins and gaps cost a turn as much as its codes.
+    const QList<QRect> inked =
+        turns.empty() ? QList<QRect>{} : ImageFilters::inkRegions(grey, threshold, dpi / 6, dpi / 4);
     std::vector<int> byTilt(turns.size());
     for (size_t t = 0; t < turns.size(); ++t)
         byTilt[t] = int(t);
@@ -173,16 +178,21 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             continue;
         jobs.push_back({[&, t, degrees, view] {
             Found out;
-            QTransform back;
-            const QImage turnedGrey = ImageFilters::turned(grey, degrees, &back);
-            if (zxingTypes)
-                out.emplace_back(zxingSlot[size_t(2 + int(half) + int(twice) + t)], zxing(turnedGrey, back));
-            if (view >= 0)
-                ownReads(ImageFilters::binarize(turnedGrey, threshold), back, view, out);
+            for (const QRect &box : inked) {
+                QTransform back;
+                const QImage turnedGrey = ImageFilters::turnedPart(grey, degrees, box, lineOptions.lineJump, &back);
+                if (turnedGrey.isNull())
+                    continue;
+                if (zxingTypes)
+                    out.emplace_back(zxingSlot[size_t(2 + int(half) + int(twice) + t)], zxing(turnedGrey, back));
+                if (view >= 0)
+                    ownReads(ImageFilters::binarize(turnedGrey, threshold), back, view, out);
+            }
             return packed(out);
         }});
     }
     jobs.push_back({[&] { return packed({{zxingSlot[0], zxing(grey, QTransform())}}); }});
+    jobs.push_back({[&] { return packed({{zbarSlot, ZbarReader::read(grey, mask, s.LineJump)}}); }});
     if (!alreadyCut)
         jobs.push_back({[&] { return packed({{zxingSlot[1], zxing(bw, QTransform())}}); }});
     if (views > 0)
@@ -200,13 +210,6 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
         jobs.push_back({[&] {
             return packed({{zxingSlot[2], zxing(ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2))}});
         }});
-    // ZBar's readings carry more than the way back from a copy does: it
-    // reads here, into its slot.
-    jobs.push_back({[&] {
-                        reads.found[size_t(zbarSlot)] = ZbarReader::read(grey, mask, s.LineJump);
-                        return QByteArray();
-                    },
-                    true});
 
     for (const QByteArray &bytes : runShared(jobs)) {
         QDataStream in(bytes);
@@ -216,7 +219,9 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             in >> slot >> candidates;
             if (in.status() != QDataStream::Ok || slot < 0 || size_t(slot) >= reads.found.size())
                 break;
-            reads.found[size_t(slot)] = CandidateWire::unpack(candidates);
+            std::vector<Candidate> unpacked = CandidateWire::unpack(candidates);
+            std::vector<Candidate> &into = reads.found[size_t(slot)];
+            into.insert(into.end(), std::make_move_iterator(unpacked.begin()), std::make_move_iterator(unpacked.end()));
         }
     }
     if (alreadyCut)

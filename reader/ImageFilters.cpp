@@ -260,12 +260,13 @@ QTransform turnedToSource(QSize size, double degrees, QSize *canvasSize)
     return placed.inverted();
 }
 
-QImage turned(const QImage &img, double degrees, QTransform *toSource)
+namespace {
+
+// The window of the turned canvas (size, back onto img) that turned() and
+// turnedPart() return: every pixel the same as the whole canvas has it.
+QImage turnedWindow(const QImage &img, const QTransform &back, QSize size, const QRect &window)
 {
-    QSize size;
-    const QTransform back = turnedToSource(img.size(), degrees, &size);
-    *toSource = back;
-    QImage canvas(size, QImage::Format_Grayscale8);
+    QImage canvas(window.size(), QImage::Format_Grayscale8);
     const int w = img.width();
     const int h = img.height();
     const uchar *bits = img.constBits();
@@ -330,9 +331,10 @@ QImage turned(const QImage &img, double degrees, QTransform *toSource)
     // Row by row in strips of the canvas, so that what a strip reads of the
     // source stays in the cache from one row to the next.
     constexpr int Strip = 128;
+    const int y0 = window.top(), y1 = window.top() + window.height();
     std::vector<std::array<int, 4>> runs(static_cast<size_t>(size.height()));
     std::vector<std::array<std::int64_t, 2>> starts(static_cast<size_t>(size.height()));
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = y0; y < y1; ++y) {
         const QPointF start = back.map(QPointF(0.5, y + 0.5)) - QPointF(0.5, 0.5);
         const std::int64_t sx = fixed(start.x()), sy = fixed(start.y());
         starts[size_t(y)] = {sx, sy};
@@ -342,16 +344,18 @@ QImage turned(const QImage &img, double degrees, QTransform *toSource)
         const int end = std::clamp(innerEnd, first, outerEnd);
         runs[size_t(y)] = {outerFirst, first, end, outerEnd};
     }
-    for (int from = 0; from < cw; from += Strip) {
-        const int to = std::min(cw, from + Strip);
-        for (int y = 0; y < size.height(); ++y) {
-            uchar *dst = canvas.scanLine(y);
+    const int x1 = window.left() + window.width();
+    for (int from = window.left(); from < x1; from += Strip) {
+        const int to = std::min(x1, from + Strip);
+        for (int y = y0; y < y1; ++y) {
+            uchar *row = canvas.scanLine(y - y0);
+            const auto dst = [&](int x) { return row + (x - window.left()); };
             const auto [sx, sy] = starts[size_t(y)];
             const auto [outerFirst, innerFirst, innerEnd, outerEnd] = runs[size_t(y)];
             const auto clip = [&](int v) { return std::clamp(v, from, to); };
-            std::fill(dst + from, dst + clip(outerFirst), uchar(255));
+            std::fill(dst(from), dst(clip(outerFirst)), uchar(255));
             for (int x = clip(outerFirst); x < clip(innerFirst); ++x)
-                dst[x] = sample(sx + x * stepX, sy + x * stepY);
+                *dst(x) = sample(sx + x * stepX, sy + x * stepY);
             // Inside, every neighbour exists: the plain interpolation, in
             // 32 bits (a canvas is far smaller than 32768 pixels a side).
             const int innerFrom = clip(innerFirst), innerTo = clip(innerEnd);
@@ -365,14 +369,114 @@ QImage turned(const QImage &img, double degrees, QTransform *toSource)
                 const int a = p[0], b = p[1], c = p[pitch], d = p[pitch + 1];
                 const int top = (a << 8) + (b - a) * wx;
                 const int bottom = (c << 8) + (d - c) * wx;
-                dst[x] = uchar(((top << 8) + (bottom - top) * wy + 32768) >> 16);
+                *dst(x) = uchar(((top << 8) + (bottom - top) * wy + 32768) >> 16);
             }
             for (int x = clip(innerEnd); x < clip(outerEnd); ++x)
-                dst[x] = sample(sx + x * stepX, sy + x * stepY);
-            std::fill(dst + clip(outerEnd), dst + to, uchar(255));
+                *dst(x) = sample(sx + x * stepX, sy + x * stepY);
+            std::fill(dst(clip(outerEnd)), dst(to), uchar(255));
         }
     }
     return canvas;
+}
+
+} // namespace
+
+QImage turned(const QImage &img, double degrees, QTransform *toSource)
+{
+    QSize size;
+    *toSource = turnedToSource(img.size(), degrees, &size);
+    return turnedWindow(img, *toSource, size, QRect(QPoint(0, 0), size));
+}
+
+QImage turnedPart(const QImage &img, double degrees, const QRect &part, int align, QTransform *toSource)
+{
+    QSize size;
+    const QTransform back = turnedToSource(img.size(), degrees, &size);
+    const QRect canvas(QPoint(0, 0), size);
+    QRect window = back.inverted().mapRect(QRectF(part)).toAlignedRect().intersected(canvas);
+    const int step = std::max(1, align);
+    window.setLeft(window.left() / step * step);
+    window.setTop(window.top() / step * step);
+    *toSource = QTransform::fromTranslate(window.left(), window.top()) * back;
+    if (window.isEmpty())
+        return {};
+    return turnedWindow(img, back, size, window);
+}
+
+QList<QRect> inkRegions(const QImage &grey, int threshold, int gap, int margin)
+{
+    // Ink is looked for in square cells, each marked when its darkest pixel
+    // is ink; cells within gap of each other belong to one group.
+    constexpr int Cell = 16;
+    const int w = grey.width(), h = grey.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    const int cols = (w + Cell - 1) / Cell, rows = (h + Cell - 1) / Cell;
+    std::vector<uchar> inked(size_t(cols) * size_t(rows), 0);
+    std::vector<uchar> darkest(static_cast<size_t>(cols) * Cell, 255);
+    for (int r = 0; r < rows; ++r) {
+        std::fill(darkest.begin(), darkest.end(), uchar(255));
+        for (int y = r * Cell; y < std::min(h, (r + 1) * Cell); ++y) {
+            const uchar *row = grey.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                darkest[size_t(x)] = std::min(darkest[size_t(x)], row[x]);
+        }
+        for (int c = 0; c < cols; ++c)
+            inked[size_t(r) * size_t(cols) + size_t(c)] =
+                *std::min_element(darkest.begin() + c * Cell, darkest.begin() + std::min(w, (c + 1) * Cell)) < threshold;
+    }
+    // Groups: cells reached from each other in steps of up to reach cells.
+    const int reach = std::max(1, (gap + Cell - 1) / Cell);
+    std::vector<int> group(inked.size(), -1);
+    QList<QRect> boxes;
+    std::vector<int> stack;
+    for (size_t start = 0; start < inked.size(); ++start) {
+        if (!inked[start] || group[start] >= 0)
+            continue;
+        const int id = int(boxes.size());
+        int left = cols, top = rows, right = -1, bottom = -1;
+        group[start] = id;
+        stack.assign(1, int(start));
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            const int cx = cell % cols, cy = cell / cols;
+            left = std::min(left, cx), right = std::max(right, cx);
+            top = std::min(top, cy), bottom = std::max(bottom, cy);
+            for (int ny = std::max(0, cy - reach); ny <= std::min(rows - 1, cy + reach); ++ny)
+                for (int nx = std::max(0, cx - reach); nx <= std::min(cols - 1, cx + reach); ++nx) {
+                    const size_t n = size_t(ny) * size_t(cols) + size_t(nx);
+                    if (inked[n] && group[n] < 0) {
+                        group[n] = id;
+                        stack.push_back(int(n));
+                    }
+                }
+        }
+        boxes.push_back(QRect(QPoint(left * Cell, top * Cell), QPoint((right + 1) * Cell - 1, (bottom + 1) * Cell - 1)));
+    }
+    // Ink in many places far apart (specks, a busy page) is read whole.
+    const QRect image(0, 0, w, h);
+    if (boxes.size() > 64)
+        return {image};
+    // Grown by the margin, boxes may overlap: overlapping ones become one.
+    for (QRect &b : boxes)
+        b = b.adjusted(-margin, -margin, margin, margin).intersected(image);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (qsizetype i = 0; i < boxes.size() && !merged; ++i)
+            for (qsizetype j = i + 1; j < boxes.size() && !merged; ++j)
+                if (boxes[i].intersects(boxes[j])) {
+                    boxes[i] = boxes[i].united(boxes[j]);
+                    boxes.removeAt(j);
+                    merged = true;
+                }
+    }
+    qint64 covered = 0;
+    for (const QRect &b : boxes)
+        covered += qint64(b.width()) * b.height();
+    if (covered * 10 > qint64(w) * h * 6)
+        return {image};
+    return boxes;
 }
 
 QImage majority3x3(const QImage &bw)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QTransform>
 
 // Clean-ups of an 8-bit grey image before decoding, one per reader setting.
@@ -40,8 +42,21 @@ QImage rescale(const QImage &grey, double factor);
 // back onto img.
 QImage turned(const QImage &img, double degrees, QTransform *toSource);
 
+// The part of turned(img, degrees) that holds part (img's pixels), pixel for
+// pixel as the whole canvas has it, its left and top edge on multiples of
+// align in the whole canvas, so that every align-th line of it is one of the
+// whole canvas's; toSource maps it back onto img.
+QImage turnedPart(const QImage &img, double degrees, const QRect &part, int align, QTransform *toSource);
+
 // The canvas size and toSource of turned() without turning anything.
 QTransform turnedToSource(QSize size, double degrees, QSize *canvasSize = nullptr);
+
+// The parts of the image that hold ink (pixels darker than threshold): boxes
+// around groups of ink no further than gap pixels apart, each grown by margin
+// and clipped to the image, none overlapping another. Where the boxes would
+// cover most of the image anyway, the one box is the whole image. Nothing
+// when the image holds no ink at all.
+QList<QRect> inkRegions(const QImage &grey, int threshold, int gap, int margin);
 
 // A 3x3 majority of a black-and-white image: a pixel is dark when most of its
 // neighbourhood is.

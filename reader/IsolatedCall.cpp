@@ -3,15 +3,88 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Set in a copy that runShared started. Whatever aborts there costs only the
+// job in hand, which the caller runs again in its own process, isolated as
+// any call there is: a further copy per call inside it would only add a fork.
+bool g_disposableCopy = false;
+
+// Set by setIsolatedCallsInPlace, for the whole process.
+bool g_inPlace = false;
+
+struct Copy
+{
+    int fd = -1; // this process's end of the copy's pipe
+    pid_t pid = -1;
+};
+
+// Forks a copy that runs body with its end of a pipe to this process and
+// exits 0 when body says it is done.
+Copy startCopy(const std::function<bool(int fd)> &body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        // A copy hanging in the library must not outlive the helper that the
+        // client kills at its time limit.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        ::close(fds[0]);
+        // The library's assertion text is expected here and of no use to anyone.
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            ::dup2(devNull, STDERR_FILENO);
+        ::_exit(body(fds[1]) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    return {fds[0], pid};
+}
+
+// Collects an ended copy: whether it exited 0.
+bool collect(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool readSome(int fd, QByteArray &out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out.append(buffer, n);
+        return true;
+    }
+}
+
+} // namespace
 
 bool writeWhole(int fd, const QByteArray &bytes)
 {
@@ -29,10 +102,6 @@ bool writeWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
-namespace {
-bool g_inPlace = false;
-}
-
 void setIsolatedCallsInPlace(bool inPlace)
 {
     g_inPlace = inPlace;
@@ -40,44 +109,20 @@ void setIsolatedCallsInPlace(bool inPlace)
 
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
 {
-    if (g_inPlace)
+    if (g_inPlace || g_disposableCopy)
         return work();
     return IsolatedRun(work).result();
 }
 
 IsolatedRun::IsolatedRun(const std::function<QByteArray()> &work)
 {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        m_inline = work(); // no pipe, no isolation: the helper process still guards the tool
+    const Copy copy = startCopy([&](int fd) { return writeWhole(fd, work()); });
+    if (copy.pid < 0) {
+        m_inline = work(); // no copy, no isolation: the helper process still guards the tool
         return;
     }
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        m_inline = work();
-        return;
-    }
-    if (pid == 0) {
-        // A copy hanging in the library must not outlive the helper that the
-        // client kills at its time limit.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(1);
-        ::close(fds[0]);
-        // The library's assertion text is expected here and of no use to anyone.
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-            ::dup2(devNull, STDERR_FILENO);
-        const QByteArray out = work();
-        const bool ok = writeWhole(fds[1], out);
-        ::_exit(ok ? 0 : 1);
-    }
-    ::close(fds[1]);
-    m_fd = fds[0];
-    m_pid = pid;
+    m_fd = copy.fd;
+    m_pid = copy.pid;
 }
 
 std::optional<QByteArray> IsolatedRun::result()
@@ -88,22 +133,13 @@ std::optional<QByteArray> IsolatedRun::result()
     }
     m_done = true;
     QByteArray out;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
+    while (readSome(m_fd, out)) {
     }
     ::close(m_fd);
     m_fd = -1;
-    int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const bool ok = collect(m_pid);
     m_pid = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!ok)
         return std::nullopt;
     return out;
 }
@@ -113,9 +149,7 @@ IsolatedRun::~IsolatedRun()
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
         ::close(m_fd);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        collect(m_pid);
     }
 }
 
@@ -129,7 +163,7 @@ std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs)
         done[i] = true;
     };
     const size_t shared = static_cast<size_t>(std::count_if(jobs.begin(), jobs.end(), [](const SharedJob &j) { return !j.hereOnly; }));
-    // The next job to take, counted in memory both processes see.
+    // The next job to take, counted in memory the copies share.
     void *memory = shared > 1 ? ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0)
                               : MAP_FAILED;
@@ -146,34 +180,71 @@ std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs)
                 return i;
         }
     };
-    {
-        IsolatedRun copy([&] {
-            QByteArray bytes;
-            QDataStream stream(&bytes, QIODevice::WriteOnly);
-            for (size_t i = take(); i < n; i = take())
+    // Two copies take the jobs, one per core, and this process waits for
+    // them: none of their calls needs a copy of its own (see
+    // g_disposableCopy), while one here would. Each job's bytes go back as
+    // soon as it is done, so that a copy that dies loses only the job in hand.
+    std::vector<Copy> copies;
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    for (long c = 0; c < std::clamp(cores, 1L, 2L); ++c) {
+        const Copy copy = startCopy([&](int fd) {
+            g_disposableCopy = true;
+            for (size_t i = take(); i < n; i = take()) {
+                QByteArray frame;
+                QDataStream stream(&frame, QIODevice::WriteOnly);
                 stream << static_cast<quint32>(i) << jobs[i].work();
-            return bytes;
+                if (!writeWhole(fd, frame))
+                    return false;
+            }
+            return true;
         });
-        for (size_t i = 0; i < n; ++i)
-            if (jobs[i].hereOnly)
-                runHere(i);
+        if (copy.pid > 0)
+            copies.push_back(copy);
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (jobs[i].hereOnly)
+            runHere(i);
+    if (copies.empty())
         for (size_t i = take(); i < n; i = take())
             runHere(i);
-        if (const auto theirs = copy.result()) {
-            QDataStream stream(*theirs);
-            while (!stream.atEnd()) {
-                quint32 i = 0;
-                QByteArray bytes;
-                stream >> i >> bytes;
-                if (stream.status() != QDataStream::Ok || i >= n || done[i])
-                    break;
-                out[i] = bytes;
-                done[i] = true;
+    // Read every copy to its end at once, so that none waits on a full pipe.
+    std::vector<QByteArray> streams(copies.size());
+    std::vector<pollfd> open;
+    for (const Copy &c : copies)
+        open.push_back({c.fd, POLLIN, 0});
+    for (size_t left = open.size(); left > 0;) {
+        if (::poll(open.data(), open.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (size_t k = 0; k < open.size(); ++k)
+            if (open[k].fd >= 0 && open[k].revents != 0 && !readSome(open[k].fd, streams[k])) {
+                ::close(open[k].fd);
+                open[k].fd = -1;
+                --left;
             }
+    }
+    for (size_t k = 0; k < copies.size(); ++k) {
+        if (open[k].fd >= 0) {
+            ::kill(copies[k].pid, SIGKILL);
+            ::close(open[k].fd);
+        }
+        collect(copies[k].pid);
+        // A frame cut off by the copy's death is not taken.
+        QDataStream stream(streams[k]);
+        while (!stream.atEnd()) {
+            quint32 i = 0;
+            QByteArray bytes;
+            stream >> i >> bytes;
+            if (stream.status() != QDataStream::Ok || i >= n || done[i])
+                break;
+            out[i] = bytes;
+            done[i] = true;
         }
     }
     ::munmap(memory, sizeof(std::atomic<size_t>));
-    // What the copy took and did not bring back (it died) is done here.
+    // What a copy took and did not bring back (it died) is done here.
     for (size_t i = 0; i < n; ++i)
         if (!done[i])
             runHere(i);

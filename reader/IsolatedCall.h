@@ -13,7 +13,8 @@ bool writeWhole(int fd, const QByteArray &bytes);
 // nothing when the copy died. zxing-cpp, as Debian builds it, ends the process
 // with a failed assertion on some pages (two equal linear codes on one page
 // are enough); isolating each call lets the reader fall back instead of
-// losing the whole scan.
+// losing the whole scan. Inside a copy that runShared made, work runs in
+// place: losing that copy loses only its job, which runShared runs again.
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work);
 
 // Makes runIsolated run its work in this process. Only for a process that is
@@ -42,12 +43,12 @@ private:
     bool m_done = false;
 };
 
-// Independent jobs shared out between this process and one forked copy,
-// whichever is free taking the next one, so that both cores stay busy. Jobs
-// marked here-only (their results cannot travel back through bytes) run in
-// this process. Returns each job's bytes in job order. When the copy dies,
-// the jobs it had taken run here again: each job must therefore isolate
-// what may abort itself, as ZxingReader does.
+// Independent jobs shared out between two forked copies of this process, one
+// per core, whichever is free taking the next one, while this process waits.
+// Jobs marked here-only (their results cannot travel back through bytes) run
+// in this process. Returns each job's bytes in job order. When a copy dies,
+// the job it had in hand runs here again: each job must therefore isolate
+// what may abort itself with runIsolated, as ZxingReader does.
 struct SharedJob
 {
     std::function<QByteArray()> work;

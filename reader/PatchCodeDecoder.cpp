@@ -24,11 +24,7 @@ std::vector<RowHit> PatchCodeDecoder::decode(const RunLengths &line, int dpi)
     // Ink spread and thresholding move every edge by up to a pixel.
     const auto near = [](double run, double size) { return std::abs(run - size) <= 0.25 * size + 1.0; };
     for (int i = 1; i + 6 < count; i += 2) {
-        QString pattern;
-        for (int k = 0; k < 4; ++k) {
-            const double bar = r[static_cast<size_t>(i + 2 * k)];
-            pattern += near(bar, wide) ? QLatin1Char('W') : near(bar, narrow) ? QLatin1Char('N') : QLatin1Char('?');
-        }
+        // The cheap refusals first: most runs of a page are letters.
         bool spaces = true;
         for (int k = 0; k < 3; ++k)
             spaces = spaces && near(r[static_cast<size_t>(i + 1 + 2 * k)], narrow);
@@ -38,8 +34,13 @@ std::vector<RowHit> PatchCodeDecoder::decode(const RunLengths &line, int dpi)
         const bool quietAfter = i + 7 >= count || (i + 7 == count - 1) || r[static_cast<size_t>(i + 7)] >= 3.0 * narrow;
         if (!quietBefore || !quietAfter)
             continue;
+        char pattern[5] = {};
+        for (int k = 0; k < 4; ++k) {
+            const double bar = r[static_cast<size_t>(i + 2 * k)];
+            pattern[k] = near(bar, wide) ? 'W' : near(bar, narrow) ? 'N' : '?';
+        }
         RowHit hit;
-        hit.data = nameOf(pattern);
+        hit.data = nameOf(QString::fromLatin1(pattern, 4));
         if (hit.data.isEmpty())
             continue;
         hit.start = line.offset[static_cast<size_t>(i)];

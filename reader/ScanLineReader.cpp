@@ -1,6 +1,10 @@
 #include "ScanLineReader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -34,31 +38,136 @@ void addHit(std::vector<Group> &groups, const RowHit &hit, int lineIndex, int li
     groups.push_back({hit.data, hit.reversed, lineIndex, lineIndex, hit.start, hit.end, hit.start, hit.end, 1});
 }
 
-void scan(const QImage &bw, bool columns, const ScanLineReader::LineDecoder &decoder, int lineJump,
-          std::vector<Group> &groups)
+// The light pixels among n (up to 64) consecutive ones as bits, the first
+// pixel in the lowest bit.
+std::uint64_t lightBits(const uchar *p, int n)
 {
-    const int lines = columns ? bw.width() : bw.height();
-    const int length = columns ? bw.height() : bw.width();
-    std::vector<unsigned char> dark(static_cast<size_t>(length));
-    // Raw steps through the pixels: asking the image for a row per pixel made
-    // reading columns a sixth of an all-types scan.
+    std::uint64_t bits = 0;
+    int k = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + k, 8);
+            // Gathers the top bit of each byte, in pixel order, into the top byte.
+            bits |= (((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56) << k;
+        }
+    for (; k < n; ++k)
+        bits |= std::uint64_t(p[k] >= 128) << k;
+    return bits;
+}
+
+// Decodes lines one after another, and remembers the last line's hits: lines
+// across a code's bars are alike, and the decoder is a function of the runs,
+// so a line like the last one decoded reads the same.
+class LineReads
+{
+public:
+    LineReads(const ScanLineReader::LineDecoder &decoder, int length, int lineJump, std::vector<Group> &groups)
+        : decoder_(decoder), length_(length), lineJump_(lineJump), groups_(groups)
+    {
+    }
+
+    void read(const RunLengths &line, int lineIndex)
+    {
+        if (line.runs.size() == 1) // paper only
+            return;
+        if (!decoded_ || line.offset != last_.offset) {
+            forwardHits_ = decoder_(line);
+            backward_.assignReversed(line, length_);
+            backwardHits_ = decoder_(backward_);
+            for (RowHit &hit : backwardHits_) {
+                hit.reversed = true;
+                const int start = length_ - hit.end;
+                hit.end = length_ - hit.start;
+                hit.start = start;
+            }
+            last_.runs = line.runs;
+            last_.offset = line.offset;
+            decoded_ = true;
+        }
+        for (const RowHit &hit : forwardHits_)
+            addHit(groups_, hit, lineIndex, lineJump_);
+        for (const RowHit &hit : backwardHits_)
+            addHit(groups_, hit, lineIndex, lineJump_);
+    }
+
+private:
+    const ScanLineReader::LineDecoder &decoder_;
+    const int length_;
+    const int lineJump_;
+    std::vector<Group> &groups_;
+    RunLengths last_, backward_;
+    std::vector<RowHit> forwardHits_, backwardHits_;
+    bool decoded_ = false;
+};
+
+void scanRows(const QImage &bw, const ScanLineReader::LineDecoder &decoder, int lineJump, std::vector<Group> &groups)
+{
+    LineReads reads(decoder, bw.width(), lineJump, groups);
+    RunLengths line;
+    for (int y = 0; y < bw.height(); y += lineJump) {
+        line.assignPixels(bw.constScanLine(y), bw.width());
+        reads.read(line, y);
+    }
+}
+
+// Columns are read in bands of 512 pixels side by side, row after row:
+// stepping down one column fetches a cache line (and often a page) per pixel,
+// where a band fetches a row's eight lines at once. A band's columns grow
+// their runs together, from the bits that change from one row to the next.
+void scanColumns(const QImage &bw, const ScanLineReader::LineDecoder &decoder, int lineJump,
+                 std::vector<Group> &groups)
+{
+    constexpr int Band = 512, Chunk = 64, Chunks = Band / Chunk;
+    const int width = bw.width(), height = bw.height();
     const uchar *const bits = bw.constBits();
     const qsizetype stride = bw.bytesPerLine();
-    const qsizetype lineStep = columns ? 1 : stride;
-    const qsizetype pixelStep = columns ? stride : 1;
-    for (int l = 0; l < lines; l += lineJump) {
-        const uchar *p = bits + l * lineStep;
-        for (int i = 0; i < length; ++i, p += pixelStep)
-            dark[static_cast<size_t>(i)] = *p < 128;
-        const RunLengths forward = RunLengths::fromDarkFlags(dark.data(), length);
-        for (RowHit hit : decoder(forward))
-            addHit(groups, hit, l, lineJump);
-        for (RowHit hit : decoder(forward.reversed(length))) {
-            hit.reversed = true;
-            const int start = length - hit.end;
-            hit.end = length - hit.start;
-            hit.start = start;
-            addHit(groups, hit, l, lineJump);
+    LineReads reads(decoder, height, lineJump, groups);
+    std::vector<RunLengths> columns(Band);
+    std::array<int, Band> begin{};
+    std::array<std::uint64_t, Chunks> wanted{}, light{};
+    for (int x0 = 0; x0 < width; x0 += Band) {
+        const int n = std::min(Band, width - x0);
+        const int chunks = (n + Chunk - 1) / Chunk;
+        // The columns of this band that are scan lines (every lineJump-th).
+        wanted.fill(0);
+        bool any = false;
+        for (int x = (x0 + lineJump - 1) / lineJump * lineJump; x < x0 + n; x += lineJump) {
+            wanted[size_t((x - x0) / Chunk)] |= std::uint64_t(1) << ((x - x0) % Chunk);
+            RunLengths &c = columns[size_t(x - x0)];
+            c.runs.clear();
+            c.offset.clear();
+            begin[size_t(x - x0)] = 0;
+            any = true;
+        }
+        if (!any)
+            continue;
+        light = wanted; // every line begins with a light run, possibly empty
+        for (int y = 0; y < height; ++y) {
+            const uchar *row = bits + y * stride + x0;
+            for (int c = 0; c < chunks; ++c) {
+                if (!wanted[size_t(c)])
+                    continue;
+                const std::uint64_t now = lightBits(row + c * Chunk, std::min(Chunk, n - c * Chunk)) & wanted[size_t(c)];
+                for (std::uint64_t changed = now ^ light[size_t(c)]; changed; changed &= changed - 1) {
+                    const size_t k = size_t(c * Chunk + std::countr_zero(changed));
+                    columns[k].runs.push_back(y - begin[k]);
+                    columns[k].offset.push_back(begin[k]);
+                    begin[k] = y;
+                }
+                light[size_t(c)] = now;
+            }
+        }
+        for (int x = (x0 + lineJump - 1) / lineJump * lineJump; x < x0 + n; x += lineJump) {
+            const size_t k = size_t(x - x0);
+            RunLengths &c = columns[k];
+            c.runs.push_back(height - begin[k]);
+            c.offset.push_back(begin[k]);
+            if (!(light[k / Chunk] >> (k % Chunk) & 1)) { // end with a light run so that pairs stay aligned
+                c.runs.push_back(0);
+                c.offset.push_back(height);
+            }
+            reads.read(c, x);
         }
     }
 }
@@ -120,7 +229,10 @@ std::vector<Candidate> ScanLineReader::read(const QImage &bw, const LineDecoder 
     const int jump = std::clamp(options.lineJump, 1, 1000);
     for (bool columns : {false, true}) {
         std::vector<Group> groups;
-        scan(bw, columns, decoder, jump, groups);
+        if (columns)
+            scanColumns(bw, decoder, jump, groups);
+        else
+            scanRows(bw, decoder, jump, groups);
         if (options.joinAcrossGaps)
             joinAcrossGaps(groups);
         for (const Group &g : groups) {

@@ -13,6 +13,7 @@
 class ScanLineReader
 {
 public:
+    // A function of the line alone: lines with the same runs are decoded once.
     using LineDecoder = std::function<std::vector<RowHit>(const RunLengths &)>;
 
     struct Options

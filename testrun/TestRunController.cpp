@@ -150,7 +150,7 @@ void TestRunController::showProblem(const BatchRow &row)
     if (m_shown && *m_shown == row)
         return;
     try {
-        m_host.showRow(row);
+        m_result->keepClearOf(m_host.showRow(row));
         m_shown = row;
     } catch (const AppError &e) {
         m_shown.reset();

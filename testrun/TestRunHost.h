@@ -3,6 +3,7 @@
 #include "BatchDefinitions.h"
 #include "BatchReport.h"
 
+#include <QRect>
 #include <QString>
 
 // What a test run needs of the main window: its definitions as they stand
@@ -18,9 +19,10 @@ public:
     // Where the choice of folder or files starts.
     virtual QString startFolder() const = 0;
     // Shows the row's page in place of the sample page, selects the row's
-    // area and marks the code found or refused there. Raises AppError when
-    // the page cannot be shown.
-    virtual void showRow(const BatchRow &row) = 0;
+    // area and marks the code found or refused there. Gives where on the
+    // screen they stand (empty: not in sight), which the result window keeps
+    // clear of. Raises AppError when the page cannot be shown.
+    virtual QRect showRow(const BatchRow &row) = 0;
     // The sample page again, as it was before the first row was shown.
     virtual void showSample() = 0;
 };

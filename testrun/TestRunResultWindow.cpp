@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -117,6 +118,32 @@ TestRunResultWindow::TestRunResultWindow(QWidget *parent)
             [this](const QModelIndex &current) { problemChosen(current); });
 
     resize(720, 520);
+}
+
+void TestRunResultWindow::keepClearOf(const QRect &shown)
+{
+    const QRect frame = frameGeometry();
+    if (shown.isEmpty() || !frame.intersects(shown))
+        return;
+    QRect bound = screen() ? screen()->availableGeometry() : QRect();
+    if (parentWidget())
+        bound |= parentWidget()->window()->frameGeometry();
+    constexpr int Gap = 8;
+    const int above = shown.top() - Gap - frame.height();
+    const int below = shown.bottom() + 1 + Gap;
+    const bool aboveFits = above >= bound.top();
+    const bool belowFits = below + frame.height() <= bound.bottom() + 1;
+    int top;
+    if (aboveFits && belowFits)
+        top = std::abs(above - frame.top()) <= std::abs(below - frame.top()) ? above : below;
+    else if (aboveFits)
+        top = above;
+    else if (belowFits)
+        top = below;
+    else // no room on either side: against the edge with more room
+        top = shown.top() - bound.top() > bound.bottom() - shown.bottom() ? bound.top()
+                                                                          : bound.bottom() + 1 - frame.height();
+    move(frame.left(), top);
 }
 
 void TestRunResultWindow::showResult(const TestRunResult &result)

@@ -24,6 +24,10 @@ public:
     explicit TestRunResultWindow(QWidget *parent = nullptr);
 
     void showResult(const TestRunResult &result);
+    // Moves the window up or down, within its main window, so that it no
+    // longer covers shown (screen pixels): the page of an entry clicked
+    // otherwise showed its area under this window.
+    void keepClearOf(const QRect &shown);
 
     QLabel *LB_Ueberschrift;
     QTableView *TV_Bereiche;

@@ -380,6 +380,26 @@ TAreaRect TImageEnVect::objectRect(int hobj) const
     return QuarterTurn::toAreaRect(object(hobj).rect);
 }
 
+QRect TImageEnVect::objectViewRect(int hobj) const
+{
+    return imageToView(object(hobj).rect).toAlignedRect();
+}
+
+void TImageEnVect::ensureObjectVisible(int hobj)
+{
+    if (!hasObject(hobj))
+        return;
+    const QRect box = objectViewRect(hobj);
+    const QRect vp = viewport()->rect();
+    const auto shift = [](int low, int high, int viewLow, int viewHigh) {
+        if (high > viewHigh)
+            return std::min(high - viewHigh, low - viewLow);
+        return low < viewLow ? low - viewLow : 0;
+    };
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift(box.left(), box.right(), vp.left(), vp.right()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + shift(box.top(), box.bottom(), vp.top(), vp.bottom()));
+}
+
 void TImageEnVect::setObjectRect(int hobj, const TAreaRect &rect)
 {
     const auto it = m_objects.find(hobj);
@@ -699,7 +719,8 @@ QStringList TImageEnVect::captionLines(const VectorObject &o) const
     return lines;
 }
 
-QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &placed) const
+QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &placed,
+                                    const QList<QRect> &labelledBoxes) const
 {
     if (o.caption.isEmpty() || !hasImage())
         return {};
@@ -713,28 +734,58 @@ QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &pl
     for (const QString &line : lines)
         width = std::max(width, fm.horizontalAdvance(line));
     const QSize size(width + 2 * CaptionPadX + 2, int(lines.size()) * fm.height() + 2 * CaptionPadY + 2);
-    // Outside the box: above it, else below, right or left of it, the first
-    // place that lies in the view and covers no caption placed before. Where
-    // codes crowd at a small zoom, the first place outside the box and in the
-    // view; where there is none, at the box's top, pulled into the view.
-    const QRect above(QPoint(box.left(), box.top() - size.height() - 1), size);
-    const QRect below(QPoint(box.left(), box.bottom() + 2), size);
-    const QRect right(QPoint(box.right() + 2, box.top()), size);
-    const QRect left(QPoint(box.left() - size.width() - 2, box.top()), size);
     const auto intoView = [&vp](QRect r) {
         r.moveLeft(std::clamp(r.left(), vp.left(), std::max(vp.left(), vp.right() + 1 - r.width())));
         return r;
     };
-    const QRect candidates[] = {intoView(above), intoView(below), right, left};
+    // Outside the box: above it, else below, right or left of it; then the
+    // same rows one and two captions further out, and, for a crowd of codes,
+    // further still. A mark inside an area would otherwise sit on the area's
+    // name, and a long PDF417 text under its code on the next code's name.
+    const int step = size.height() + 1;
+    QList<QRect> near;
+    near << intoView(QRect(QPoint(box.left(), box.top() - size.height() - 1), size))
+         << intoView(QRect(QPoint(box.left(), box.bottom() + 2), size))
+         << QRect(QPoint(box.right() + 2, box.top()), size) << QRect(QPoint(box.left() - size.width() - 2, box.top()), size)
+         << intoView(QRect(QPoint(box.right() + 1 - size.width(), box.top() - size.height() - 1), size))
+         << intoView(QRect(QPoint(box.right() + 1 - size.width(), box.bottom() + 2), size))
+         << QRect(QPoint(box.right() + 2, box.bottom() + 1 - size.height()), size)
+         << QRect(QPoint(box.left() - size.width() - 2, box.bottom() + 1 - size.height()), size);
+    const auto outward = [&](int rows) {
+        QList<QRect> out;
+        for (int k = 1; k <= rows; ++k)
+            for (int i = 0; i < 2; ++i) {
+                out << near[i].translated(0, i == 0 ? -k * step : k * step);
+                out << near[i + 4].translated(0, i == 0 ? -k * step : k * step);
+            }
+        return out;
+    };
+    const QList<QRect> close = near + outward(2);
+    const QList<QRect> far = close + outward(6).mid(8);
+
+    // Boxes of other labelled objects (areas, marks) that this one does not
+    // overlap: covering the code of a neighbour hides what it marks, while an
+    // area around a mark is the mark's own place.
+    QList<QRect> others;
+    for (const QRect &b : labelledBoxes)
+        if (!b.intersects(box))
+            others << b;
     const auto clearOfBox = [&](const QRect &r) { return vp.contains(r) && !r.intersects(box); };
-    const auto clearOfAll = [&](const QRect &r) {
+    const auto clearOfCaptions = [&](const QRect &r) {
         return clearOfBox(r)
                && std::none_of(placed.begin(), placed.end(), [&r](const QRect &p) { return p.intersects(r); });
     };
-    for (const QRect &r : candidates)
+    const auto clearOfAll = [&](const QRect &r) {
+        return clearOfCaptions(r)
+               && std::none_of(others.begin(), others.end(), [&r](const QRect &b) { return b.intersects(r); });
+    };
+    for (const QRect &r : close)
         if (clearOfAll(r))
             return r;
-    for (const QRect &r : candidates)
+    for (const QRect &r : far)
+        if (clearOfCaptions(r))
+            return r;
+    for (const QRect &r : near)
         if (clearOfBox(r))
             return r;
     QRect r = intoView(QRect(QPoint(box.left(), std::max(vp.top(), box.top())), size));
@@ -745,13 +796,19 @@ QRect TImageEnVect::captionRectFor(const VectorObject &o, const QList<QRect> &pl
 
 QHash<int, QRect> TImageEnVect::captionRects() const
 {
+    QList<QRect> labelledBoxes;
+    for (int h : m_order) {
+        const VectorObject &o = m_objects.constFind(h).value();
+        if (o.visible && !o.caption.isEmpty())
+            labelledBoxes << imageToView(o.rect).toAlignedRect();
+    }
     QHash<int, QRect> rects;
     QList<QRect> placed;
     for (int h : m_order) {
         const VectorObject &o = m_objects.constFind(h).value();
         if (!o.visible)
             continue;
-        const QRect r = captionRectFor(o, placed);
+        const QRect r = captionRectFor(o, placed, labelledBoxes);
         if (r.isEmpty())
             continue;
         rects.insert(h, r);

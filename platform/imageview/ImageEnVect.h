@@ -166,6 +166,11 @@ public:
     void deselectAllObjects();
     void removeObject(int hobj);
     void setObjectCaption(int hobj, const QString &caption);
+    // The object's box in viewport pixels, as shown at this zoom and scroll.
+    QRect objectViewRect(int hobj) const;
+    // Scrolls, as little as it takes, so that the object's box is in sight
+    // (as much of it as the viewport holds, its top-left first).
+    void ensureObjectVisible(int hobj);
     // Where the object's caption stands in the viewport; empty when it has
     // none or its box is out of sight.
     QRect captionRect(int hobj) const;
@@ -239,8 +244,9 @@ private:
     QPoint imagePixelAt(const QPointF &viewPos) const;
     QRectF imageToView(const QRect &r) const;
     QStringList captionLines(const VectorObject &o) const;
-    // Placed in drawing order, each clear of the ones placed before it.
-    QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed) const;
+    // Placed in drawing order, each clear of the captions placed before it
+    // and, where there is room, of the other labelled objects' boxes.
+    QRect captionRectFor(const VectorObject &o, const QList<QRect> &placed, const QList<QRect> &labelledBoxes) const;
     QHash<int, QRect> captionRects() const;
     void paintCaption(QPainter &p, const VectorObject &o, const QRect &r) const;
     bool objectHit(const VectorObject &o, const QPointF &viewPos) const;

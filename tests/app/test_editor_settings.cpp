@@ -482,20 +482,49 @@ struct RenameCase
 class Naming : public AreaSettings
 {
 protected:
-    // "Barcodebereich benennen", then inside the dialog.
-    void rename(std::function<void(TForm1 *)> action)
+    // "Barcodebereich benennen", then inside the dialog, one action for each
+    // time it is shown; a showing beyond them is a failure and cancelled.
+    void rename(const QList<std::function<void(TForm1 *)>> &showings)
     {
         TForm1 *d = window->Form1;
-        bool ran = false;
-        whileModal(d, [this, d, &ran, action = std::move(action)] {
-            ran = true;
-            EXPECT_FALSE(list()->isEnabled());
-            action(d);
+        int shown = 0;
+        ShowWatcher watcher(d, [&] {
+            const int i = shown++;
+            whileModal(d, [&, i] {
+                EXPECT_FALSE(list()->isEnabled());
+                if (i < showings.size()) {
+                    showings[i](d);
+                } else {
+                    ADD_FAILURE() << "the dialog was shown once more than expected";
+                    d->reject();
+                }
+            });
         });
         QTest::mouseClick(window->SB_Bearbeite, Qt::LeftButton);
-        EXPECT_TRUE(ran);
+        EXPECT_EQ(shown, showings.size());
         EXPECT_TRUE(list()->isEnabled());
     }
+    void rename(const std::function<void(TForm1 *)> &action) { rename(QList<std::function<void(TForm1 *)>>{action}); }
+
+    class ShowWatcher : public QObject
+    {
+    public:
+        ShowWatcher(QWidget *watched, std::function<void()> onShow) : m_watched(watched), m_onShow(std::move(onShow))
+        {
+            watched->installEventFilter(this);
+        }
+        ~ShowWatcher() override { m_watched->removeEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                m_onShow();
+            return false;
+        }
+
+    private:
+        QWidget *m_watched;
+        std::function<void()> m_onShow;
+    };
 };
 
 TEST_F(Naming, NewNamesAcceptedAndRefused)
@@ -519,7 +548,7 @@ TEST_F(Naming, NewNamesAcceptedAndRefused)
         SCOPED_TRACE(c.typed ? c.typed : "(unchanged)");
         SetUp();
         window->SelectAreaInCombo(combo(1), 1);
-        rename([&](TForm1 *d) {
+        QList<std::function<void(TForm1 *)>> showings{[&](TForm1 *d) {
             EXPECT_EQ(d->windowTitle(), "Name bearbeiten");
             EXPECT_EQ(d->Edit1->text(), "1 Barcode-Bereich");
             EXPECT_EQ(d->Edit1->selectedText(), "1 Barcode-Bereich");
@@ -529,7 +558,15 @@ TEST_F(Naming, NewNamesAcceptedAndRefused)
             else if (c.typed)
                 typeText(d->Edit1, QString::fromUtf8(c.typed));
             QTest::keyClick(d->Edit1, Qt::Key_Return);
-        });
+        }};
+        // A refused new name comes back as typed, to be mended or given up.
+        if (!c.accepted && c.typed)
+            showings << [&](TForm1 *d) {
+                EXPECT_EQ(d->Edit1->text(), QString::fromUtf8(c.typed));
+                EXPECT_EQ(d->Edit1->selectedText(), QString::fromUtf8(c.typed));
+                QTest::keyClick(d->Edit1, Qt::Key_Escape);
+            };
+        rename(showings);
         const QString name = c.accepted ? QString::fromUtf8(c.typed) : QStringLiteral("1 Barcode-Bereich");
         EXPECT_EQ(entry(0)->Caption(), name);
         EXPECT_EQ(field(0).Name, name);
@@ -551,10 +588,13 @@ TEST_F(Naming, ANameWithAControlCharacterIsRefusedWithTheCharacterNamed)
         SCOPED_TRACE(c.label);
         SetUp();
         const bool refused = *c.character;
-        rename([&](TForm1 *d) {
+        QList<std::function<void(TForm1 *)>> showings{[&](TForm1 *d) {
             paste(d->Edit1, c.text);
             QTest::keyClick(d->Edit1, Qt::Key_Return);
-        });
+        }};
+        if (refused)
+            showings << [](TForm1 *d) { QTest::keyClick(d->Edit1, Qt::Key_Escape); };
+        rename(showings);
         const QString name = refused ? QStringLiteral("1 Barcode-Bereich") : c.text;
         EXPECT_EQ(entry(0)->Caption(), name);
         EXPECT_EQ(field(0).Name, name);
@@ -583,6 +623,33 @@ TEST_F(Naming, CancelChangesNothing)
         EXPECT_EQ(d->Edit1->text(), "2 Barcode-Bereich");
         QTest::keyClick(d->Edit1, Qt::Key_Escape);
     });
+}
+
+// "Bitte vergeben Sie nur eindeutigen Namen!" changes no name, and the dialog
+// comes back with what was typed: before, it closed, and the next F2 started
+// again from the old name, so a long name was typed twice.
+TEST_F(Naming, ARefusedNameComesBackAsTypedToBeMended)
+{
+    rename({[](TForm1 *d) {
+                typeText(d->Edit1, QStringLiteral("2 Barcode-Bereich"));
+                QTest::keyClick(d->Edit1, Qt::Key_Return);
+            },
+            [this](TForm1 *d) {
+                EXPECT_EQ(boxes.texts(), QStringList{"Bitte vergeben Sie nur eindeutigen Namen!"});
+                EXPECT_EQ(captions(), QStringList({"1 Barcode-Bereich", "2 Barcode-Bereich"}));
+                EXPECT_EQ(d->Edit1->text(), "2 Barcode-Bereich");
+                EXPECT_TRUE(d->Edit1->hasFocus());
+                QTest::keyClick(d->Edit1, Qt::Key_End);
+                QTest::keyClicks(d->Edit1, " Rechnung");
+                QTest::keyClick(d->Edit1, Qt::Key_Return);
+            }});
+    EXPECT_EQ(captions(), QStringList({"2 Barcode-Bereich Rechnung", "2 Barcode-Bereich"}));
+    EXPECT_EQ(field(0).Name, "2 Barcode-Bereich Rechnung");
+    EXPECT_EQ(boxes.texts(), QStringList{"Bitte vergeben Sie nur eindeutigen Namen!"});
+
+    // One undo step for the renaming, however often it was refused on the way.
+    QTest::mouseClick(window->SB_Rueckgaengig, Qt::LeftButton);
+    EXPECT_EQ(captions(), QStringList({"1 Barcode-Bereich", "2 Barcode-Bereich"}));
 }
 
 TEST_F(Naming, WithoutASelectedEntryTheDialogIsNotShown)

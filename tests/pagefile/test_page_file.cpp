@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -102,6 +103,25 @@ bool writeWhiteLzwPage(const QString &path, int width, int height, int samples)
         }
     }
     return true;
+}
+
+// A PNG chunk with its length and checksum, as the format wants them.
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray body = QByteArray(type, 4) + data;
+    uint32_t crc = 0xffffffffu;
+    for (char ch : body) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    QByteArray out(4, '\0');
+    qToBigEndian(uint32_t(data.size()), out.data());
+    out += body;
+    QByteArray tail(4, '\0');
+    qToBigEndian(crc, tail.data());
+    return out + tail;
 }
 
 } // namespace
@@ -583,4 +603,63 @@ TEST_F(PageFileTest, ColourPageBeyondQtsDefaultAllocationLimitIsRead)
     EXPECT_LT(grey(img, black.center().x(), black.center().y()), 10);
     EXPECT_NEAR(grey(img, green.center().x(), green.center().y()), qGray(40, 160, 90), 8);
     EXPECT_GT(grey(img, 3000, 5000), 245);
+}
+
+// A JPEG or PNG with garbage in its lower part is damaged whatever part of it
+// is read. A JPEG region decodes only the rows down to its bottom: the area
+// above the damage read while the whole page was refused, two verdicts for
+// one file. And the cause is said in German, not in Qt's English.
+TEST_F(PageFileTest, DamagedImageIsRefusedForEveryRegionInGerman)
+{
+    const QImage page = fixtures::samplePage(400, 600, true);
+    for (const char *format : {"jpg", "png"}) {
+        SCOPED_TRACE(format);
+        const QString good = path(QStringLiteral("good.%1").arg(format));
+        ASSERT_TRUE(page.save(good));
+        QByteArray bytes = bytesOf(good);
+        uint32_t seed = 4711;
+        for (qsizetype i = bytes.size() * 3 / 4; i < bytes.size() - 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            bytes[i] = char(seed >> 23);
+        }
+        const QString damaged = write(QStringLiteral("damaged.%1").arg(format), bytes);
+        for (const QRect &region : {QRect(0, 0, 400, 40), QRect(), QRect(0, 560, 400, 40)}) {
+            SCOPED_TRACE(region.y());
+            const QString message = errorOf([&] { PageFile(damaged).read(1, Pixels::Grey, region); });
+            EXPECT_TRUE(message.contains(QStringLiteral("Seite 1 der Bilddatei \"%1\" ist beschädigt").arg(damaged)))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("die Bilddaten lassen sich nicht entschlüsseln")))
+                << message.toStdString();
+        }
+        EXPECT_EQ(PageFile(good).read(1, Pixels::Grey, QRect(0, 0, 400, 40)).image.size(), QSize(400, 40));
+    }
+}
+
+// A 16-bit colour PNG inside the page limit that Qt would hold at eight bytes
+// a pixel, beyond its allocation limit: Qt refuses it before decoding, with
+// the same English words as for damaged data. The header alone declares it,
+// so the file is a few bytes and no memory is taken.
+TEST_F(PageFileTest, PageQtWillNotHoldIsRefusedForMemoryNotDamage)
+{
+    const QSize size(12000, 12000);
+    ASSERT_TRUE(PageFile::fitsLimits(size.width(), size.height()));
+    ASSERT_GT(qint64(size.width()) * size.height() * 8, qint64(1000) * 1024 * 1024);
+    QByteArray header(13, '\0');
+    qToBigEndian(uint32_t(size.width()), header.data());
+    qToBigEndian(uint32_t(size.height()), header.data() + 4);
+    header[8] = 16; // bits a sample
+    header[9] = 6;  // RGBA
+    const QString file = write("deep.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+                                               + pngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8))
+                                               + pngChunk("IEND", {}));
+    const std::function<void()> uses[] = {
+        [&] { PageFile(file).info(1); },
+        [&] { PageFile(file).read(1, Pixels::AsStored); },
+        [&] { PageFile(file).read(1, Pixels::Grey, QRect(0, 0, 100, 100)); },
+    };
+    for (const auto &use : uses) {
+        const QString message = errorOf(use);
+        EXPECT_EQ(message, QStringLiteral("Für Seite 1 der Bilddatei \"%1\" (12000 x 12000 Pixel) reicht der Speicher nicht.")
+                               .arg(file));
+    }
 }

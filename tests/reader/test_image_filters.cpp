@@ -160,6 +160,88 @@ TEST(ImageFilters, TurnedPagesAreBilinearSamplesOfTheSource)
     }
 }
 
+// A part of a turn is the whole turn's pixels in a window that holds the
+// part, its corner on the alignment, and its way back finds them.
+TEST(ImageFilters, TurnedPartIsAWindowOfTheWholeTurn)
+{
+    const QImage img = noise(301, 203, 11);
+    const struct
+    {
+        double degrees;
+        QRect part;
+        int align;
+    } cases[] = {{8, QRect(40, 30, 100, 60), 1}, {-40, QRect(200, 150, 101, 53), 2}, {16, QRect(0, 0, 301, 203), 5},
+                 {-8, QRect(290, 0, 11, 203), 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+        QTransform wholeBack, partBack;
+        const QImage whole = ImageFilters::turned(img, c.degrees, &wholeBack);
+        const QImage part = ImageFilters::turnedPart(img, c.degrees, c.part, c.align, &partBack);
+        ASSERT_FALSE(part.isNull());
+        const QPoint corner = wholeBack.inverted().map(partBack.map(QPointF(0, 0))).toPoint();
+        EXPECT_EQ(corner.x() % c.align, 0);
+        EXPECT_EQ(corner.y() % c.align, 0);
+        ASSERT_TRUE(whole.rect().contains(QRect(corner, part.size())));
+        EXPECT_TRUE(samePixels(part, whole.copy(QRect(corner, part.size()))));
+        // Every pixel of the part lies in the window, turned.
+        for (const QPoint p : {c.part.topLeft(), c.part.bottomRight(), c.part.topRight(), c.part.bottomLeft()}) {
+            const QPointF at = partBack.inverted().map(QPointF(p) + QPointF(0.5, 0.5));
+            EXPECT_TRUE(QRectF(part.rect()).adjusted(-1, -1, 1, 1).contains(at)) << p.x() << "," << p.y();
+        }
+    }
+}
+
+// Where a turn reads: every ink pixel lies in a box with the margin around
+// it (as far as the image reaches), ink closer than the gap shares one box,
+// boxes never overlap, paper and pale grey give none, and ink nearly
+// everywhere gives the whole image.
+TEST(ImageFilters, InkRegionsHoldEveryInkPixelWithItsMargin)
+{
+    constexpr int Threshold = 128, Gap = 50, Margin = 75;
+    struct Case
+    {
+        const char *name;
+        QList<QRect> ink; // dark rectangles on white
+        int boxes;        // expected count; -1: the whole image
+    };
+    const Case cases[] = {
+        {"blank", {}, 0},
+        {"one code off the cells' grid", {QRect(301, 207, 333, 95)}, 1},
+        {"two far apart", {QRect(40, 40, 200, 80), QRect(900, 1100, 150, 150)}, 2},
+        {"closer than the gap", {QRect(100, 500, 200, 100), QRect(100 + 200 + Gap - 20, 530, 120, 40)}, 1},
+        {"margins touch", {QRect(100, 100, 100, 100), QRect(100 + 100 + 2 * Margin - 30, 100, 100, 100)}, 1},
+        {"at the image's edges", {QRect(0, 0, 10, 10), QRect(1190, 1390, 10, 10)}, 2},
+        {"nearly everywhere", {QRect(0, 0, 1200, 700), QRect(0, 800, 1200, 600)}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage page(1200, 1400, QImage::Format_Grayscale8);
+        page.fill(255);
+        // Pale grey, lighter than the threshold, is paper.
+        for (int y = 600; y < 700; ++y)
+            std::fill_n(page.scanLine(y) + 500, 300, uchar(Threshold));
+        for (const QRect &r : c.ink)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(page.scanLine(y) + r.left(), r.width(), uchar(Threshold - 1));
+        const QList<QRect> boxes = ImageFilters::inkRegions(page, Threshold, Gap, Margin);
+        if (c.boxes < 0) {
+            EXPECT_EQ(boxes, QList<QRect>{page.rect()});
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), c.boxes);
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(page.rect().contains(boxes[i])) << i;
+            for (qsizetype j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+        }
+        for (const QRect &r : c.ink) {
+            const QRect needed = r.adjusted(-Margin, -Margin, Margin, Margin).intersected(page.rect());
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const QRect &b) { return b.contains(needed); }))
+                << r.x() << "," << r.y();
+        }
+    }
+}
+
 TEST(ImageFilters, CutAndAlreadyCut)
 {
     QImage img = noise(23, 11, 9);
@@ -208,4 +290,39 @@ TEST(SharedJobs, EveryJobOnceInOrderAndNoneLostWithTheCopy)
             }
         }
     }
+}
+
+// In a copy of runShared a call that may abort runs without a copy of its
+// own: the copy itself is the one lost. When it is lost, the job runs again
+// here, where the call is isolated again, and this process lives on.
+TEST(SharedJobs, CallsInACopyRunInPlaceAndAnAbortThereIsRetriedIsolated)
+{
+    const pid_t self = ::getpid();
+    std::vector<SharedJob> jobs;
+    for (int i = 0; i < 6; ++i)
+        jobs.push_back({[i] {
+            const auto inner = runIsolated([i] {
+                if (i == 2)
+                    ::raise(SIGKILL);
+                return QByteArray::number(::getpid());
+            });
+            return (inner ? *inner : QByteArray("lost")) + "/" + QByteArray::number(::getpid());
+        }});
+    const std::vector<QByteArray> out = runShared(jobs);
+    ASSERT_EQ(out.size(), jobs.size());
+    for (int i = 0; i < 6; ++i) {
+        const QList<QByteArray> pids = out[size_t(i)].split('/');
+        ASSERT_EQ(pids.size(), 2) << i;
+        if (i == 2) {
+            EXPECT_EQ(pids[0], "lost");
+            EXPECT_EQ(pids[1], QByteArray::number(self));
+        } else {
+            EXPECT_EQ(pids[0], pids[1]) << i;
+            EXPECT_NE(pids[1], QByteArray::number(self)) << i;
+        }
+    }
+    EXPECT_FALSE(runIsolated([] {
+        ::raise(SIGKILL);
+        return QByteArray();
+    }));
 }

@@ -225,6 +225,17 @@ TEST_F(PrueflaufWindow, RatesPerAreaThePageOfAMissAndARunAgainAfterMovingAnArea)
     ASSERT_EQ(w.ListView1->selectedItems().size(), 1);
     EXPECT_EQ(w.ListView1->selectedItems().first()->text(0), QStringLiteral("Archivnummer"));
     EXPECT_EQ(w.windowTitle(), Tfmain::Caption);
+    // The area, low on the page, is in sight: the result window, which stood
+    // over the page's lower half, has stepped aside from it.
+    {
+        const auto *archive = static_cast<AreaListItem *>(w.ListView1->selectedItems().first());
+        const QRect onView = w.ImageEnVect1->objectViewRect(archive->field()->ObjectHandle);
+        EXPECT_TRUE(w.ImageEnVect1->viewport()->rect().contains(onView));
+        const QRect onScreen(w.ImageEnVect1->viewport()->mapToGlobal(onView.topLeft()), onView.size());
+        EXPECT_FALSE(result.frameGeometry().intersects(onScreen))
+            << "result " << result.frameGeometry().top() << ".." << result.frameGeometry().bottom() << ", area "
+            << onScreen.top() << ".." << onScreen.bottom();
+    }
 
     // The refusal: its code marked on its page, beside the five areas.
     ASSERT_TRUE(clickProblem(result, QStringLiteral("07-kurze-nummer.tif"), QStringLiteral("Rechnungsnummer")));

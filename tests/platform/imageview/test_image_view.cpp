@@ -336,3 +336,92 @@ TEST_F(ImageView, HighlightIsTheAndOfPageAndColour)
     EXPECT_GT(checked, 1000);
     EXPECT_EQ(shown.pixel(150, 60), qRgb(0x5a, 0xc3, 0x00)) << "colour patch tinted, blue removed";
 }
+
+// Names of areas and labels of found codes must all stay readable: none may
+// lie on another, nor on its own box, nor (where the view has room) on the
+// box of another labelled object. The layouts are those of the demo invoice's
+// lower half at the fitted zoom of a 1024 x 768 window, where a code's label
+// lay on its area's name and a long PDF417 text on the next area's code.
+TEST_F(ImageView, CaptionsCoverNeitherEachOtherNorOtherBoxes)
+{
+    struct Labelled
+    {
+        QRect box;
+        const char *caption;
+    };
+    const QString pdf417 = QStringLiteral("RE-2024-004711;KD-10442;EUR 2379,76;DE44500105175407324931\r\nPDF417");
+    const struct
+    {
+        const char *name;
+        QList<Labelled> objects;
+    } cases[] = {
+        {"a code inside its area, near the area's top",
+         {{{302, 568, 83, 44}, "Archivnummer"}, {{313, 580, 62, 25}, "0024004711\r\nCode2of5interleaved"}}},
+        {"the demo's lower half: areas first, then the marks",
+         {{{42, 445, 80, 47}, "Artikel-EAN"},
+          {{42, 545, 107, 43}, "Zahlungsdaten"},
+          {{302, 568, 83, 44}, "Archivnummer"},
+          {{54, 447, 60, 38}, "4006381333931\r\nEAN13"},
+          {{313, 580, 62, 25}, "0024004711\r\nCode2of5interleaved"},
+          {{54, 547, 90, 38}, nullptr}}},
+        {"three codes side by side in one row, each in its area",
+         {{{40, 200, 100, 40}, "Links"},
+          {{150, 200, 100, 40}, "Mitte"},
+          {{260, 200, 100, 40}, "Rechts"},
+          {{45, 205, 90, 30}, "111\r\nCode39"},
+          {{155, 205, 90, 30}, "222\r\nCode39"},
+          {{265, 205, 90, 30}, "333\r\nCode39"}}},
+    };
+    m_view.resize(600, 700);
+    setZoom(100);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view.removeAllObjects();
+        QList<int> handles;
+        for (const Labelled &l : c.objects) {
+            m_view.objectTemplate().rect = l.box;
+            m_view.objectTemplate().caption = l.caption ? QString::fromUtf8(l.caption) : pdf417;
+            handles << m_view.addObject();
+        }
+        m_view.objectTemplate().caption.clear();
+        QList<QRect> captions;
+        for (int i = 0; i < handles.size(); ++i) {
+            const QRect r = m_view.captionRect(handles[i]);
+            ASSERT_FALSE(r.isEmpty()) << i;
+            EXPECT_TRUE(m_view.viewport()->rect().contains(r)) << i;
+            captions << r;
+        }
+        for (int i = 0; i < handles.size(); ++i) {
+            const QRect box = c.objects[i].box; // zoom 100, page at the view's corner
+            EXPECT_FALSE(captions[i].intersects(box)) << i << " lies on its own box";
+            for (int j = 0; j < handles.size(); ++j) {
+                if (j == i)
+                    continue;
+                EXPECT_FALSE(captions[i].intersects(captions[j])) << i << " lies on the caption of " << j;
+                if (!box.intersects(c.objects[j].box)) {
+                    EXPECT_FALSE(captions[i].intersects(c.objects[j].box)) << i << " lies on the box of " << j;
+                }
+            }
+        }
+    }
+}
+
+// A page zoomed beyond the view scrolls to an object asked for, as little as
+// it takes: one already in sight stays where it is.
+TEST_F(ImageView, EnsureObjectVisibleScrollsItIntoSight)
+{
+    setZoom(400);
+    const int far = addBox(QRect(1000, 800, 40, 30));
+    const int near = addBox(QRect(10, 10, 20, 20));
+    ASSERT_FALSE(m_view.viewport()->rect().contains(m_view.objectViewRect(far)));
+    m_view.ensureObjectVisible(near);
+    EXPECT_EQ(m_view.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(m_view.verticalScrollBar()->value(), 0);
+    m_view.ensureObjectVisible(far);
+    EXPECT_TRUE(m_view.viewport()->rect().contains(m_view.objectViewRect(far)));
+    EXPECT_FALSE(m_view.viewport()->rect().contains(m_view.objectViewRect(near)));
+    // Larger than the view: its top-left corner comes first.
+    const int huge = addBox(QRect(100, 100, 900, 700));
+    m_view.ensureObjectVisible(huge);
+    EXPECT_EQ(m_view.objectViewRect(huge).topLeft(), QPoint(0, 0));
+}
