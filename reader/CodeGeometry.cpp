@@ -1,5 +1,7 @@
 #include "CodeGeometry.h"
 
+#include "U_misc.h"
+
 #include <QPolygonF>
 #include <QtMath>
 
@@ -99,7 +101,11 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
         return false;
     const QPointF u = axis / length;
     const double halfHeight = std::hypot((bl - tl).x(), (bl - tl).y()) / 2.0;
-    const bool zbarEnds = c.needsValidation;
+    // Only the types with a check digit: a mark just beyond a code without
+    // any check is what the zone is there to see.
+    using namespace BarcodeFlag;
+    const bool zbarEnds = c.needsValidation && (c.type == Code128 || c.type == Ean8 || c.type == Ean13
+                                                || c.type == UpcA || c.type == UpcE);
     int good = 0, lines = 0;
     // Lines a quarter of the way in from the upper and lower edge run between
     // the code's start and end edges: on a code read obliquely those move
