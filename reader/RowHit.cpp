@@ -1,8 +1,13 @@
 #include "RowHit.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 RunLengths RunLengths::fromDarkFlags(const unsigned char *dark, int length)
 {
@@ -27,42 +32,52 @@ RunLengths RunLengths::fromDarkFlags(const unsigned char *dark, int length)
     return r;
 }
 
-namespace {
-
-// The first position from i on whose pixel is not of the colour dark, or
-// length. Eight pixels are compared at a time by their top bits (set for
-// light): most of a page is paper, and a bar is several pixels wide.
-int nextChange(const unsigned char *p, int i, int length, bool dark)
+void RunLengths::packLight(const unsigned char *pixels, int n, std::uint64_t *words)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t TopBits = 0x8080808080808080ull;
-        const std::uint64_t same = dark ? 0 : TopBits;
-        for (; i + 8 <= length; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            if (const std::uint64_t differ = (w & TopBits) ^ same)
-                return i + std::countr_zero(differ) / 8;
-        }
+    for (int k0 = 0; k0 < n; k0 += 64) {
+        const int m = std::min(64, n - k0);
+        const unsigned char *p = pixels + k0;
+        std::uint64_t bits = 0;
+        int k = 0;
+#if defined(__SSE2__)
+        // The top bit of each byte is the pixel's colour: 16 pixels an instruction.
+        for (; k + 16 <= m; k += 16)
+            bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)))))
+                    << k;
+#endif
+        if constexpr (std::endian::native == std::endian::little)
+            for (; k + 8 <= m; k += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p + k, 8);
+                // Gathers the top bit of each byte, in pixel order, into the top byte.
+                bits |= (((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56) << k;
+            }
+        for (; k < m; ++k)
+            bits |= std::uint64_t(p[k] >= 128) << k;
+        words[k0 / 64] = bits;
     }
-    for (; i < length; ++i)
-        if ((p[i] < 128) != dark)
-            return i;
-    return length;
 }
 
-} // namespace
-
-void RunLengths::assignPixels(const unsigned char *pixels, int length)
+void RunLengths::assignLight(const std::uint64_t *words, int length)
 {
     runs.clear();
     offset.clear();
     bool dark = false; // the first run is light, possibly empty
     int begin = 0;
-    for (int i = nextChange(pixels, 0, length, dark); i < length; i = nextChange(pixels, i, length, dark)) {
-        runs.push_back(i - begin);
-        offset.push_back(begin);
-        begin = i;
-        dark = !dark;
+    for (int w = 0; w * 64 < length; ++w) {
+        // Bits where the pixel is not of the current colour; each change flips them.
+        std::uint64_t differ = dark ? words[w] : ~words[w];
+        while (differ) {
+            const int i = w * 64 + std::countr_zero(differ);
+            if (i >= length)
+                break;
+            runs.push_back(i - begin);
+            offset.push_back(begin);
+            begin = i;
+            dark = !dark;
+            differ = ~differ & (~std::uint64_t(0) << (i % 64));
+        }
     }
     runs.push_back(length - begin);
     offset.push_back(begin);

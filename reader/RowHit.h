@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 // A code read on one scan line: pixels [start, end) along the line, and
@@ -20,10 +21,14 @@ struct RunLengths
     std::vector<int> offset; // pixel position where each run begins
 
     static RunLengths fromDarkFlags(const unsigned char *dark, int length);
-    // The runs of length 8-bit pixels, dark below 128, into this line's own
-    // storage: a scan reads millions of pixels a page, so no flag is made per
-    // pixel and no memory is taken per line.
-    void assignPixels(const unsigned char *pixels, int length);
+    // n 8-bit pixels as bits, 64 a word, set for light (128 and up), the
+    // first pixel in the lowest bit of the first word; the rest of the last
+    // word stays clear. A scan reads millions of pixels a page: as bits, a
+    // line's changes of colour are found 64 pixels a step.
+    static void packLight(const unsigned char *pixels, int n, std::uint64_t *words);
+    // The runs of length pixels packed by packLight, into this line's own
+    // storage (no memory is taken per line).
+    void assignLight(const std::uint64_t *words, int length);
     // The same line read from its other end.
     RunLengths reversed(int length) const;
     // reversed(), into this line's own storage.

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <cmath>
 
 namespace {
@@ -38,23 +37,25 @@ void addHit(std::vector<Group> &groups, const RowHit &hit, int lineIndex, int li
     groups.push_back({hit.data, hit.reversed, lineIndex, lineIndex, hit.start, hit.end, hit.start, hit.end, 1});
 }
 
-// The light pixels among n (up to 64) consecutive ones as bits, the first
-// pixel in the lowest bit.
-std::uint64_t lightBits(const uchar *p, int n)
+// The image as one bit a pixel, set for light: both directions read it at
+// an eighth of the image's size, the rows 64 pixels a step, and a band of
+// 512 columns is one cache line a row.
+struct LightPlane
 {
-    std::uint64_t bits = 0;
-    int k = 0;
-    if constexpr (std::endian::native == std::endian::little)
-        for (; k + 8 <= n; k += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p + k, 8);
-            // Gathers the top bit of each byte, in pixel order, into the top byte.
-            bits |= (((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56) << k;
-        }
-    for (; k < n; ++k)
-        bits |= std::uint64_t(p[k] >= 128) << k;
-    return bits;
-}
+    int width = 0, height = 0;
+    qsizetype wordsPerRow = 0;
+    std::vector<std::uint64_t> words;
+
+    explicit LightPlane(const QImage &bw)
+        : width(bw.width()), height(bw.height()), wordsPerRow((bw.width() + 511) / 512 * 8),
+          words(size_t(wordsPerRow) * size_t(bw.height()))
+    {
+        for (int y = 0; y < height; ++y)
+            RunLengths::packLight(bw.constScanLine(y), width, row(y));
+    }
+    std::uint64_t *row(int y) { return words.data() + y * wordsPerRow; }
+    const std::uint64_t *row(int y) const { return words.data() + y * wordsPerRow; }
+};
 
 // Decodes lines one after another, and remembers the last line's hits: lines
 // across a code's bars are alike, and the decoder is a function of the runs,
@@ -101,27 +102,25 @@ private:
     bool decoded_ = false;
 };
 
-void scanRows(const QImage &bw, const ScanLineReader::LineDecoder &decoder, int lineJump, std::vector<Group> &groups)
+void scanRows(const LightPlane &plane, const ScanLineReader::LineDecoder &decoder, int lineJump,
+              std::vector<Group> &groups)
 {
-    LineReads reads(decoder, bw.width(), lineJump, groups);
+    LineReads reads(decoder, plane.width, lineJump, groups);
     RunLengths line;
-    for (int y = 0; y < bw.height(); y += lineJump) {
-        line.assignPixels(bw.constScanLine(y), bw.width());
+    for (int y = 0; y < plane.height; y += lineJump) {
+        line.assignLight(plane.row(y), plane.width);
         reads.read(line, y);
     }
 }
 
-// Columns are read in bands of 512 pixels side by side, row after row:
-// stepping down one column fetches a cache line (and often a page) per pixel,
-// where a band fetches a row's eight lines at once. A band's columns grow
-// their runs together, from the bits that change from one row to the next.
-void scanColumns(const QImage &bw, const ScanLineReader::LineDecoder &decoder, int lineJump,
+// Columns are read in bands of 512 side by side, row after row, from the bits
+// that change from one row to the next: stepping down one column would fetch
+// a cache line a pixel.
+void scanColumns(const LightPlane &plane, const ScanLineReader::LineDecoder &decoder, int lineJump,
                  std::vector<Group> &groups)
 {
     constexpr int Band = 512, Chunk = 64, Chunks = Band / Chunk;
-    const int width = bw.width(), height = bw.height();
-    const uchar *const bits = bw.constBits();
-    const qsizetype stride = bw.bytesPerLine();
+    const int width = plane.width, height = plane.height;
     LineReads reads(decoder, height, lineJump, groups);
     std::vector<RunLengths> columns(Band);
     std::array<int, Band> begin{};
@@ -144,11 +143,9 @@ void scanColumns(const QImage &bw, const ScanLineReader::LineDecoder &decoder, i
             continue;
         light = wanted; // every line begins with a light run, possibly empty
         for (int y = 0; y < height; ++y) {
-            const uchar *row = bits + y * stride + x0;
+            const std::uint64_t *row = plane.row(y) + x0 / Chunk;
             for (int c = 0; c < chunks; ++c) {
-                if (!wanted[size_t(c)])
-                    continue;
-                const std::uint64_t now = lightBits(row + c * Chunk, std::min(Chunk, n - c * Chunk)) & wanted[size_t(c)];
+                const std::uint64_t now = row[c] & wanted[size_t(c)];
                 for (std::uint64_t changed = now ^ light[size_t(c)]; changed; changed &= changed - 1) {
                     const size_t k = size_t(c * Chunk + std::countr_zero(changed));
                     columns[k].runs.push_back(y - begin[k]);
@@ -227,12 +224,13 @@ std::vector<Candidate> ScanLineReader::read(const QImage &bw, const LineDecoder 
 {
     std::vector<Candidate> out;
     const int jump = std::clamp(options.lineJump, 1, 1000);
+    const LightPlane plane(bw);
     for (bool columns : {false, true}) {
         std::vector<Group> groups;
         if (columns)
-            scanColumns(bw, decoder, jump, groups);
+            scanColumns(plane, decoder, jump, groups);
         else
-            scanRows(bw, decoder, jump, groups);
+            scanRows(plane, decoder, jump, groups);
         if (options.joinAcrossGaps)
             joinAcrossGaps(groups);
         for (const Group &g : groups) {

@@ -80,10 +80,10 @@ std::vector<Read> reads(const QImage &img, int lineJump, bool columns)
 
 } // namespace
 
-// Runs are taken from the pixels word by word: the first and last pixel of
-// every word, lines shorter than one and lines that end dark all give what
+// Runs are taken from the pixels as bits, 64 a word: the first and last pixel
+// of every word, lines shorter than one and lines that end dark all give what
 // one flag per pixel gives.
-TEST(ScanLines, RunsFromPixelsAreThoseOfOneFlagPerPixel)
+TEST(ScanLines, RunsFromPixelBitsAreThoseOfOneFlagPerPixel)
 {
     QRandomGenerator rng(1205);
     for (int length : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 1000, 3508})
@@ -95,7 +95,9 @@ TEST(ScanLines, RunsFromPixelsAreThoseOfOneFlagPerPixel)
             RunLengths line;
             line.runs = {99, 98}; // what a line read before left behind
             line.offset = {0, 99};
-            line.assignPixels(pixels.data(), length);
+            std::vector<std::uint64_t> words(size_t(length + 63) / 64 + 1, ~std::uint64_t(0));
+            RunLengths::packLight(pixels.data(), length, words.data());
+            line.assignLight(words.data(), length);
             EXPECT_EQ(line.runs, expected.runs) << "length " << length << ", kind " << kind;
             EXPECT_EQ(line.offset, expected.offset) << "length " << length << ", kind " << kind;
             RunLengths back;
