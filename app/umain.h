@@ -276,6 +276,7 @@ public:
     // Arrow keys over the page: the selected area by one screen pixel, ten
     // with Shift, kept on the page.
     void moveSelectedArea(int dx, int dy);
+    void bringSelectedAreaIntoSight();
 
     static inline const QString NoObjectSelectedText = QStringLiteral("Kein Objekt ausgewählt!");
     static inline const QString NoAreaSelectedForSettingsText = QStringLiteral("Es ist kein Barcodebereich selektiert");

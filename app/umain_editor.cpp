@@ -76,7 +76,10 @@ void Tfmain::wireAreaEditor()
     connect(ImageEnVect1, &TImageEnVect::objectClick, this, &Tfmain::ImageEnVect1ObjectClick);
     connect(ImageEnVect1, &TImageEnVect::objectMoveResize, this, &Tfmain::ImageEnVect1ObjectMoveResize);
 
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1Click(); });
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this] {
+        ListView1Click();
+        bringSelectedAreaIntoSight();
+    });
     // Only the entry that became selected matters; losing the selection does
     // nothing, and the entry may already be on its way out of the list then.
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -85,6 +88,7 @@ void Tfmain::wireAreaEditor()
                     if (index.column() == AreaListItem::NameColumn && !index.parent().isValid())
                         ListView1SelectItem(ListView1->topLevelItem(index.row()), true);
                 }
+                bringSelectedAreaIntoSight();
             });
 
     ExitNotifier::watch(CB_BCType, [this] { CB_BCTypeExit(); });
@@ -166,6 +170,20 @@ void Tfmain::ImageEnVect1ObjectClick(int hobj)
     // The page was clicked: its keys (arrows, Delete) act on the area now.
     if (!m_areas->entriesOfBox(hobj).isEmpty())
         ImageEnVect1->setFocus(Qt::MouseFocusReason);
+}
+
+void Tfmain::bringSelectedAreaIntoSight()
+{
+    // On a zoomed page an area chosen in the list may lie out of sight, and
+    // the page's keys (arrows, Delete) would then change a box nobody sees.
+    // A box of which any part shows is left where it is: the page does not
+    // jump under a click on it.
+    const AreaListItem *item = selectedArea();
+    if (!item || !item->field() || !ImageEnVect1->hasObject(item->field()->ObjectHandle))
+        return;
+    const int box = item->field()->ObjectHandle;
+    if (!ImageEnVect1->objectViewRect(box).intersects(ImageEnVect1->viewport()->rect()))
+        ImageEnVect1->ensureObjectVisible(box);
 }
 
 void Tfmain::ImageEnVect1ObjectMoveResize(int hobj, int, int, int)

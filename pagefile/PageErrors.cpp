@@ -10,6 +10,14 @@ void notFound(const QString &path)
     throw AppError(QStringLiteral("Die Bilddatei \"%1\" wurde nicht gefunden.").arg(path));
 }
 
+void notAFile(const QString &path, bool folder)
+{
+    throw AppError(folder ? QStringLiteral("\"%1\" ist ein Ordner, keine Bilddatei.").arg(path)
+                          : QStringLiteral("\"%1\" ist keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät), keine "
+                                           "Bilddatei.")
+                                .arg(path));
+}
+
 void empty(const QString &path)
 {
     throw AppError(QStringLiteral("Die Bilddatei \"%1\" ist leer.").arg(path));

@@ -8,6 +8,7 @@
 namespace PageErrors {
 
 [[noreturn]] void notFound(const QString &path);
+[[noreturn]] void notAFile(const QString &path, bool folder);
 [[noreturn]] void empty(const QString &path);
 [[noreturn]] void cannotOpen(const QString &path, const QString &why);
 [[noreturn]] void unsupported(const QString &path);

@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace BarcodeFlag;
@@ -145,13 +146,12 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
         if (patchSlot[size_t(v)] >= 0)
             out.emplace_back(patchSlot[size_t(v)], mapped(ScanLineReader::read(view, patchDecoder, patchOptions), back));
     };
-    const auto zxing = [&](const QImage &img, const QTransform &back) {
-        return ZxingReader::read(img, mask, minLines, back);
+    const auto zxing = [&](const QImage &img, const QTransform &back, bool blackAndWhite = false) {
+        return ZxingReader::read(img, mask, minLines, back, blackAndWhite);
     };
 
-    // The jobs, the costliest first, so that the two cores finish together.
-    // Each makes the images it reads itself: a turned page is made, read and
-    // dropped in the process that reads it.
+    // The jobs, each making the images it reads itself: a turned page is
+    // made, read and dropped in the process that reads it.
     const auto packed = [](const Found &found) {
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -159,7 +159,14 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             out << qint32(slot) << CandidateWire::pack(candidates);
         return bytes;
     };
-    std::vector<SharedJob> jobs;
+    // With their costs, so that the costliest go first and the two cores
+    // finish together: nanoseconds per pixel read as measured on an A4 page
+    // (the library 6.0 with its own thresholds, 4.6 on black and white, and
+    // 3.5 per pixel of the page at half size; ZBar 7.2; turning 2.7; each of
+    // our own decoders 3.2).
+    std::vector<std::pair<double, SharedJob>> costed;
+    const double area = double(grey.width()) * grey.height();
+    const int ownTypes = int((mask & Industrial25) != 0) + int((mask & Patch) != 0);
     // A turn reads only the parts of the page that hold ink, each with a
     // white margin as wide as a code's quiet zone: a code cannot lie on bare
     // paper, and a page's margins and gaps cost a turn as much as its codes.
@@ -170,13 +177,18 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
         byTilt[t] = int(t);
     std::stable_sort(byTilt.begin(), byTilt.end(),
                      [&](int a, int b) { return std::abs(turns[size_t(a)]) > std::abs(turns[size_t(b)]); });
+    double inkedArea = 0;
+    for (const QRect &box : inked)
+        inkedArea += double(box.width()) * box.height();
     for (int t : byTilt) {
         const int degrees = turns[size_t(t)];
         const auto own = std::find(ownTurns.begin(), ownTurns.end(), degrees);
         const int view = own == ownTurns.end() ? -1 : 1 + int(own - ownTurns.begin());
         if (!zxingTypes && view < 0)
             continue;
-        jobs.push_back({[&, t, degrees, view] {
+        const double radians = degrees * M_PI / 180;
+        const double canvas = inkedArea * std::pow(std::abs(std::cos(radians)) + std::abs(std::sin(radians)), 2);
+        costed.push_back({canvas * (2.7 + (zxingTypes ? 6.0 : 0) + (view >= 0 ? 3.2 * ownTypes : 0)), {[&, t, degrees, view] {
             Found out;
             for (const QRect &box : inked) {
                 QTransform back;
@@ -189,27 +201,32 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
                     ownReads(turnedGrey, back, view, out);
             }
             return packed(out);
-        }});
+        }}});
     }
-    jobs.push_back({[&] { return packed({{zxingSlot[0], zxing(grey, QTransform())}}); }});
-    jobs.push_back({[&] { return packed({{zbarSlot, ZbarReader::read(grey, mask, s.LineJump)}}); }});
+    costed.push_back({area * (alreadyCut ? 4.6 : 6.0),
+                      {[&] { return packed({{zxingSlot[0], zxing(grey, QTransform(), alreadyCut)}}); }}});
+    costed.push_back({area * 7.2, {[&] { return packed({{zbarSlot, ZbarReader::read(grey, mask, s.LineJump)}}); }}});
     if (!alreadyCut)
-        jobs.push_back({[&] { return packed({{zxingSlot[1], zxing(bw, QTransform())}}); }});
+        costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[1], zxing(bw, QTransform(), true)}}); }}});
     if (views > 0)
-        jobs.push_back({[&] {
-            Found out;
-            ownReads(bw, QTransform(), 0, out);
-            return packed(out);
-        }});
+        costed.push_back({area * 3.2 * ownTypes, {[&] {
+                              Found out;
+                              ownReads(bw, QTransform(), 0, out);
+                              return packed(out);
+                          }}});
     if (twice)
-        jobs.push_back({[&] {
-            return packed({{zxingSlot[size_t(2 + int(half))],
-                            zxing(ImageFilters::rescale(grey, 2.0), QTransform::fromScale(0.5, 0.5))}});
-        }});
+        costed.push_back({area * 4 * 6.0, {[&] {
+                              return packed({{zxingSlot[size_t(2 + int(half))],
+                                              zxing(ImageFilters::rescale(grey, 2.0), QTransform::fromScale(0.5, 0.5))}});
+                          }}});
     if (half)
-        jobs.push_back({[&] {
-            return packed({{zxingSlot[2], zxing(ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2))}});
-        }});
+        costed.push_back({area * 3.5, {[&] {
+                              return packed({{zxingSlot[2], zxing(ImageFilters::rescale(grey, 0.5), QTransform::fromScale(2, 2))}});
+                          }}});
+    std::stable_sort(costed.begin(), costed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<SharedJob> jobs;
+    for (auto &[cost, job] : costed)
+        jobs.push_back(std::move(job));
 
     for (const QByteArray &bytes : runShared(jobs)) {
         QDataStream in(bytes);

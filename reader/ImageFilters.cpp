@@ -135,11 +135,19 @@ bool isBinarized(const QImage &grey, int threshold)
 {
     const int w = grey.width();
     const int h = grey.height();
+    // Within 1..255 every threshold keeps black black and white white, and
+    // only those: the question is whether any pixel is neither, which a
+    // vector unit answers 32 pixels at a time.
+    const bool anyThreshold = threshold >= 1 && threshold <= 255;
     for (int y = 0; y < h; ++y) {
         const uchar *src = grey.constScanLine(y);
-        bool differs = false;
-        for (int x = 0; x < w; ++x)
-            differs |= src[x] != (src[x] < threshold ? 0 : 255);
+        uchar differs = 0;
+        if (anyThreshold)
+            for (int x = 0; x < w; ++x)
+                differs |= uchar(uchar(src[x] + 1) > 1);
+        else
+            for (int x = 0; x < w; ++x)
+                differs |= uchar(src[x] != (src[x] < threshold ? 0 : 255));
         if (differs)
             return false;
     }

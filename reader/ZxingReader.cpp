@@ -30,7 +30,7 @@ QPointF toPointF(const ZXing::PointI &p) { return QPointF(p.x, p.y); }
 // zxing-cpp reads every line with tryHarder; tryDownscale stays off because its
 // downscaling pass aborts the process on pages with an EAN-13.
 std::vector<Candidate> readHere(const QImage &img, std::int32_t mask, int minLines, const QTransform &toCrop,
-                                bool tryHarder)
+                                bool blackAndWhite, bool tryHarder)
 {
     std::vector<Candidate> out;
     ZXing::BarcodeFormats formats;
@@ -46,7 +46,8 @@ std::vector<Candidate> readHere(const QImage &img, std::int32_t mask, int minLin
         .setTryDownscale(false)
         .setMinLineCount(minLines)
         .setTryCode39ExtendedMode(false)
-        .setReturnCodabarStartEnd(false);
+        .setReturnCodabarStartEnd(false)
+        .setBinarizer(blackAndWhite ? ZXing::Binarizer::BoolCast : ZXing::Binarizer::LocalAverage);
     const ZXing::ImageView view(img.constBits(), img.width(), img.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(img.bytesPerLine()));
     for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints)) {
@@ -73,10 +74,11 @@ std::vector<Candidate> readHere(const QImage &img, std::int32_t mask, int minLin
 // codes land in different calls; at the bottom the pass runs without
 // tryHarder, which has not been seen to abort.
 std::vector<Candidate> readIsolated(const QImage &img, std::int32_t mask, int minLines, const QTransform &toCrop,
-                                    int depth)
+                                    bool blackAndWhite, int depth)
 {
     const auto run = [&](bool harder) {
-        return runIsolated([&] { return CandidateWire::pack(readHere(img, mask, minLines, toCrop, harder)); });
+        return runIsolated(
+            [&] { return CandidateWire::pack(readHere(img, mask, minLines, toCrop, blackAndWhite, harder)); });
     };
     if (const auto result = run(true))
         return CandidateWire::unpack(*result);
@@ -94,7 +96,7 @@ std::vector<Candidate> readIsolated(const QImage &img, std::int32_t mask, int mi
         const int to = part == 0 ? half + overlap : length;
         const QRect r = wide ? QRect(from, 0, to - from, img.height()) : QRect(0, from, img.width(), to - from);
         const QTransform shift = QTransform::fromTranslate(r.left(), r.top()) * toCrop;
-        for (Candidate &c : readIsolated(img.copy(r), mask, minLines, shift, depth + 1))
+        for (Candidate &c : readIsolated(img.copy(r), mask, minLines, shift, blackAndWhite, depth + 1))
             out.push_back(std::move(c));
     }
     return out;
@@ -112,9 +114,10 @@ std::int32_t typesRead(std::int32_t mask)
     return read;
 }
 
-std::vector<Candidate> read(const QImage &img, std::int32_t mask, int minLines, const QTransform &toCrop)
+std::vector<Candidate> read(const QImage &img, std::int32_t mask, int minLines, const QTransform &toCrop,
+                            bool blackAndWhite)
 {
-    return readIsolated(img, mask, minLines, toCrop, 0);
+    return readIsolated(img, mask, minLines, toCrop, blackAndWhite, 0);
 }
 
 } // namespace ZxingReader

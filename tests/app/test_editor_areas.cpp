@@ -303,3 +303,45 @@ TEST_F(Areas, TheFirstTwoColumnsCannotBeDraggedWiderThePatternColumnCan)
 }
 
 } // namespace
+
+// On a zoomed page an area chosen in the list, with the mouse or the arrow
+// keys, comes into sight: before, the view stayed where it was, and the
+// page's keys moved or deleted a box nobody saw. A box of which a part shows
+// is not scrolled to: a click on it keeps the page where it is.
+TEST_F(Areas, AnAreaChosenInTheListComesIntoSightOnAZoomedPage)
+{
+    view()->objectTemplate().rect = QRect(20, 20, 100, 60);
+    window->ImageEnVect1NewObject(view()->addObject());
+    view()->objectTemplate().rect = QRect(800, 1250, 150, 100);
+    window->ImageEnVect1NewObject(view()->addObject());
+    view()->setZoom(400);
+    view()->horizontalScrollBar()->setValue(0);
+    view()->verticalScrollBar()->setValue(0);
+    const QRect viewport = view()->viewport()->rect();
+    const auto inSight = [&](int i) { return viewport.intersects(view()->objectViewRect(field(i).ObjectHandle)); };
+    clickEntry(0);
+    ASSERT_TRUE(inSight(0));
+    ASSERT_FALSE(inSight(1));
+
+    clickEntry(1);
+    EXPECT_TRUE(viewport.contains(view()->objectViewRect(field(1).ObjectHandle).topLeft()));
+    EXPECT_FALSE(inSight(0));
+
+    QTest::keyClick(list(), Qt::Key_Up);
+    ASSERT_EQ(entry(0), window->ListView1->currentItem());
+    EXPECT_TRUE(inSight(0));
+
+    // Scrolled so that only the right part of the first box shows, a click
+    // on that part leaves the scroll bars alone.
+    view()->horizontalScrollBar()->setValue(200);
+    view()->verticalScrollBar()->setValue(0);
+    clickEntry(1);
+    view()->horizontalScrollBar()->setValue(200);
+    view()->verticalScrollBar()->setValue(0);
+    const QRect part = view()->objectViewRect(field(0).ObjectHandle) & viewport;
+    ASSERT_FALSE(part.isEmpty());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, part.center());
+    EXPECT_EQ(entry(0), window->ListView1->currentItem());
+    EXPECT_EQ(view()->horizontalScrollBar()->value(), 200);
+    EXPECT_EQ(view()->verticalScrollBar()->value(), 0);
+}

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 using fixtures::TiffKind;
@@ -257,6 +258,7 @@ TEST_F(PageFileTest, RegionIsTheWholePageCutOut)
         SCOPED_TRACE(name);
         const PageFile file(path(name));
         ASSERT_EQ(file.info(1).size, page.size());
+        ASSERT_EQ(file.size(1), page.size());
         for (Pixels pixels : {Pixels::Grey, Pixels::AsStored}) {
             const QImage whole = file.read(1, pixels).image;
             for (const QRect &r : {inside, overhanging}) {
@@ -274,6 +276,24 @@ TEST_F(PageFileTest, RegionIsTheWholePageCutOut)
             EXPECT_TRUE(file.read(1, pixels, QRect(500, 500, 10, 10)).image.isNull());
         }
     }
+}
+
+// An image's size comes from its header, before and without its pixels: a
+// PNG cut off in its pixel data still tells it, and is refused only when read;
+// the page and pixel limits hold as for reading.
+TEST_F(PageFileTest, SizeOfAnImageComesFromItsHeaderAlone)
+{
+    const QImage page = fixtures::samplePage(125, 75);
+    ASSERT_TRUE(page.save(path("whole.png")));
+    const QByteArray png = bytesOf(path("whole.png"));
+    const QString cut = write("cut.png", png.left(png.indexOf("IDAT") + 20));
+    EXPECT_EQ(PageFile(cut).size(1), page.size());
+    EXPECT_TRUE(errorOf([&] { PageFile(cut).read(1); }).contains(QStringLiteral("Seite 1")));
+    EXPECT_EQ(PageFile(path("whole.png")).size(1), page.size());
+
+    ASSERT_TRUE(filled(PageFile::MaxSide + 1, 1, Qt::white).save(path("wide.png")));
+    EXPECT_TRUE(errorOf([&] { PageFile(path("wide.png")).size(1); }).contains(QStringLiteral("zu groß")));
+    EXPECT_TRUE(errorOf([&] { PageFile(path("whole.png")).size(2); }).contains(QStringLiteral("keine Seite 2")));
 }
 
 // PDF pages come at 300 dpi unless told otherwise, white paper under them.
@@ -366,6 +386,9 @@ TEST_F(PageFileTest, BadFilesAreRefusedWithAClearMessage)
     const PageFile secondDamaged(path("second-damaged.tif"));
     EXPECT_EQ(secondDamaged.read(1).image.size(), page.size()) << "the first page is fine";
 
+    const QString fifo = path("pipe.tif");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     struct Case
     {
         QString file;
@@ -375,6 +398,8 @@ TEST_F(PageFileTest, BadFilesAreRefusedWithAClearMessage)
     const auto openAndRead = [](const QString &f) { PageFile(f).read(1); };
     const Case cases[] = {
         {path("missing.tif"), openAndRead, "wurde nicht gefunden"},
+        {m_dir.path(), openAndRead, "ist ein Ordner, keine Bilddatei"},
+        {fifo, openAndRead, "ist keine gewöhnliche Datei"},
         {write("empty.pdf", QByteArray()), openAndRead, "ist leer"},
         {write("empty.tif", QByteArray()), openAndRead, "ist leer"},
         {write("truncated.pdf", pdf.left(pdf.size() / 3)), openAndRead, "beschädigt oder unvollständig"},

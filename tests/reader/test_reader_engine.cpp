@@ -1,6 +1,8 @@
 #include "QtPrinters.h"
 #include "ReaderFixtures.h"
 #include "BarcodeEngine.h"
+#include "ImageFilters.h"
+#include "ZxingReader.h"
 
 #include "U_misc.h"
 
@@ -44,5 +46,34 @@ TEST(BarcodeEngine, ReadsEveryTypeInAnArea)
                                                                                << results[0].Position.y() << " "
                                                                                << results[0].Position.width() << "x"
                                                                                << results[0].Position.height();
+    }
+}
+
+// A page of black and white only is handed to the library as it is: every
+// type the library reads gives the same reading as with the library's own
+// thresholds, one row of modules as thin as a pixel included.
+TEST(ZxingReader, BlackAndWhitePagesReadAsWithTheLibrarysThresholds)
+{
+    for (const SampleCode &code : sampleCodes()) {
+        if (!ZxingReader::typesRead(code.type))
+            continue;
+        for (int module : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << BarcodeTypeName(code.type).toStdString() << ", module " << module);
+            QImage page(900, 500, QImage::Format_Grayscale8);
+            page.fill(255);
+            placeCode(page, code, QPoint(60, 80), module, 1, 0.0, 60 * module);
+            ASSERT_TRUE(ImageFilters::isBinarized(page, 128));
+            const auto readings = [&](bool blackAndWhite) {
+                QStringList out;
+                for (const Candidate &c : ZxingReader::read(page, code.type, 2, QTransform(), blackAndWhite))
+                    out << BarcodeTypeName(c.type) + ":" + c.data;
+                return out;
+            };
+            const QStringList own = readings(false);
+            if (module == 3) {
+                ASSERT_FALSE(own.isEmpty());
+            }
+            EXPECT_EQ(readings(true), own);
+        }
     }
 }
