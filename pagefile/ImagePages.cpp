@@ -88,6 +88,19 @@ public:
         return m_info;
     }
 
+    QSize size(int page) override
+    {
+        if (!m_info.size.isEmpty())
+            return m_info.size;
+        QImageReader reader(path());
+        configure(reader);
+        const QSize stated = reader.size();
+        if (!stated.isValid())
+            return info(page).size;
+        checkSize(page, stated);
+        return stated;
+    }
+
     QImage read(int page, PageFile::Pixels pixels, const QRect &region) override
     {
         QImage part;

@@ -17,6 +17,7 @@ public:
 
     virtual int pageCount() const = 0;
     virtual PageInfo info(int page) = 0;
+    virtual QSize size(int page) { return info(page).size; }
     // region: clipped to the page and not empty.
     virtual QImage read(int page, Pixels pixels, const QRect &region) = 0;
     virtual QByteArray tiffTag(int, unsigned) { return {}; }

@@ -67,6 +67,9 @@ public:
 
     // Size and resolution of a page without decoding its pixels.
     PageInfo info(int page) const;
+    // The size alone, which a PNG or other single image states in its header
+    // while its resolution comes only with the decoded pixels.
+    QSize size(int page) const;
     // The page, or only region of it (page pixels, clipped to the page; a
     // null region is the whole page), so that one area of a large scan is
     // cut out without converting all of it.

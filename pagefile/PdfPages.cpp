@@ -1,5 +1,7 @@
 // PDF pages through Qt's PDF module (PDFium), which stands up to hostile
-// files: a damaged or protected document gives an error, not a crash.
+// files: a damaged or protected document gives an error, not a crash. Built
+// as a module of its own that the page-file unit loads with the first PDF
+// (PdfOnDemand.cpp).
 #include "PageBackend.h"
 #include "PageErrors.h"
 
@@ -109,7 +111,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<PageFile::Backend> openPdfPages(const QString &path, int dpi)
+// The module's one entry, which PdfOnDemand.cpp looks up by this name.
+extern "C" __attribute__((visibility("default"))) PageFile::Backend *bce_open_pdf_pages(const QString &path, int dpi)
 {
-    return std::make_unique<PdfPages>(path, dpi);
+    return new PdfPages(path, dpi);
 }

@@ -17,7 +17,6 @@
 
 #include "StrictInt.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -74,7 +73,8 @@ const char *const Usage =
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // No application object: nothing here needs one, and its start and end
+    // are paid on every page scanned from a script.
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -86,7 +86,9 @@ int main(int argc, char **argv)
     QString area;
     PageRange pages;
     QStringList files;
-    const QStringList args = app.arguments().mid(1);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     try {
         bool options = true;
         for (qsizetype i = 0; i < args.size(); ++i) {
@@ -158,8 +160,9 @@ int main(int argc, char **argv)
             const int last = pages.last == 0 ? document.pageCount() : pages.last;
             for (int page = pages.first; page <= last; ++page) {
                 try {
-                    // Raises for a page the file does not have.
-                    const QSize size = document.info(page).size;
+                    // Raises for a page the file does not have. The size
+                    // alone: a PNG's pixels are the copy's to decode.
+                    const QSize size = document.size(page);
                     std::optional<QRect> rect;
                     if (!area.isEmpty()) {
                         const TAreaRect r = AreaTextToRect(area, size.width(), size.height());

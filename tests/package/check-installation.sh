@@ -52,6 +52,11 @@ check_programs() {
   local page=$tmp/ws/pages/rechnung-2024-004711.tif
   out=$(run "$bin/barcode-scan" --set BarcodeTypes=64 "$page" 2>&1) || fail "barcode-scan failed: $out"
   printf '%s\n' "$out" | grep -q "	EAN13	4006381333931	" || fail "barcode-scan did not read the EAN-13: $out"
+  # PDF pages go through the PDF module, which the programs load from beside
+  # the installed helper.
+  out=$(run "$bin/barcode-scan" --set BarcodeTypes=2 "$tmp/ws/pages/lieferschein-2024-08815.pdf" 2>&1) ||
+    fail "barcode-scan failed on the PDF: $out"
+  printf '%s\n' "$out" | grep -q "	Code128	LS-2024-08815	" || fail "barcode-scan did not read the PDF's Code 128: $out"
   # barcode-batch goes through the reader component, the demo's stored areas
   # and the installed helper.
   out=$(run "$bin/barcode-batch" "/C$tmp/ws/host.db" /D5 --csv "$tmp/batch.csv" "$page" 2>&1) ||
@@ -74,6 +79,7 @@ check_programs() {
 
 installed_files=(
   bin/barcode-erweiterung bin/barcode-scan bin/barcode-batch libexec/barcode-erweiterung/barcode-reader-server
+  libexec/barcode-erweiterung/libbce_pdfpages.so
   share/barcode-erweiterung/host-schema.sql share/barcode-erweiterung/host-schema-postgres.sql
   share/applications/barcode-erweiterung.desktop share/icons/hicolor/scalable/apps/barcode-erweiterung.svg
   share/man/man1/barcode-erweiterung.1.gz share/man/man1/barcode-scan.1.gz share/man/man1/barcode-batch.1.gz

@@ -258,6 +258,7 @@ TEST_F(PageFileTest, RegionIsTheWholePageCutOut)
         SCOPED_TRACE(name);
         const PageFile file(path(name));
         ASSERT_EQ(file.info(1).size, page.size());
+        ASSERT_EQ(file.size(1), page.size());
         for (Pixels pixels : {Pixels::Grey, Pixels::AsStored}) {
             const QImage whole = file.read(1, pixels).image;
             for (const QRect &r : {inside, overhanging}) {
@@ -275,6 +276,24 @@ TEST_F(PageFileTest, RegionIsTheWholePageCutOut)
             EXPECT_TRUE(file.read(1, pixels, QRect(500, 500, 10, 10)).image.isNull());
         }
     }
+}
+
+// An image's size comes from its header, before and without its pixels: a
+// PNG cut off in its pixel data still tells it, and is refused only when read;
+// the page and pixel limits hold as for reading.
+TEST_F(PageFileTest, SizeOfAnImageComesFromItsHeaderAlone)
+{
+    const QImage page = fixtures::samplePage(125, 75);
+    ASSERT_TRUE(page.save(path("whole.png")));
+    const QByteArray png = bytesOf(path("whole.png"));
+    const QString cut = write("cut.png", png.left(png.indexOf("IDAT") + 20));
+    EXPECT_EQ(PageFile(cut).size(1), page.size());
+    EXPECT_TRUE(errorOf([&] { PageFile(cut).read(1); }).contains(QStringLiteral("Seite 1")));
+    EXPECT_EQ(PageFile(path("whole.png")).size(1), page.size());
+
+    ASSERT_TRUE(filled(PageFile::MaxSide + 1, 1, Qt::white).save(path("wide.png")));
+    EXPECT_TRUE(errorOf([&] { PageFile(path("wide.png")).size(1); }).contains(QStringLiteral("zu groß")));
+    EXPECT_TRUE(errorOf([&] { PageFile(path("whole.png")).size(2); }).contains(QStringLiteral("keine Seite 2")));
 }
 
 // PDF pages come at 300 dpi unless told otherwise, white paper under them.

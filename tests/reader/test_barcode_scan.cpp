@@ -2,12 +2,14 @@
 #include "ReaderFixtures.h"
 
 #include "AreaGeometry.h"
+#include "PdfFixtures.h"
 #include "ReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <QProcess>
@@ -28,9 +30,10 @@ struct ScanRun
 };
 
 // barcode-scan is built beside the test programs.
-ScanRun barcodeScan(const QStringList &args)
+ScanRun barcodeScan(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode-scan"), args);
     ScanRun r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -154,6 +157,39 @@ TEST_F(ScanFiles, PagesChooseWhatIsScannedAndEachLineNamesItsPage)
     const ScanRun first = barcodeScan({three});
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.lines.isEmpty());
+}
+
+// Qt's PDF module and the dozen libraries it brings are loaded with the first
+// PDF only, not at every start; a PDF page still reads as its TIFF does.
+TEST_F(ScanFiles, QtsPdfModuleLoadsOnlyForAPdf)
+{
+    QImage page = BarcodeRenderer::blankPage();
+    placeCode(page, {64, QStringLiteral("4006381333931")}, {300, 1800});
+    const QString png = dir.filePath(QStringLiteral("codes.png"));
+    const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
+    ASSERT_TRUE(page.save(png));
+    ASSERT_TRUE(pdffixtures::writeImagePdf(pdf, {page}, 300));
+    for (const QString &file : {png, pdf, codes}) {
+        SCOPED_TRACE(file.toStdString());
+        // The loader's own account of every library it opens, one file per
+        // process started.
+        const QString log = dir.filePath(QStringLiteral("loaded-") + QFileInfo(file).suffix());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), log);
+        const ScanRun r = barcodeScan({QStringLiteral("--set"), QStringLiteral("BarcodeTypes=64"), file}, env);
+        EXPECT_EQ(r.exitCode, 0) << r.errors.toStdString();
+        ASSERT_EQ(r.lines.size(), 1) << r.errors.toStdString();
+        expectLine(r.lines[0], QStringLiteral("EAN13"), QStringLiteral("4006381333931"), eanBox, file);
+        QByteArray loaded;
+        for (const QFileInfo &f : QDir(dir.path()).entryInfoList({QFileInfo(log).fileName() + QStringLiteral(".*")})) {
+            QFile in(f.filePath());
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            loaded += in.readAll();
+        }
+        ASSERT_TRUE(loaded.contains("libQt6Gui")) << "the loader wrote no account";
+        EXPECT_EQ(loaded.contains("libQt6Pdf"), file == pdf);
+    }
 }
 
 TEST(BarcodeScan, AWrongCommandLineGivesOne)
