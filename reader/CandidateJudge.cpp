@@ -78,7 +78,10 @@ std::optional<CodeGeometry::Orientation> placement(const Candidate &c, const std
 // counts when lines along the code, at right angles to its bars, read it whole
 // between start and stop with their quiet zones across a band of at least
 // 15 % of its length (the bars' least height); four-digit codes, which
-// zxing-cpp does not read at all, rest on this alone.
+// zxing-cpp does not read at all, rest on this alone. zxing-cpp's lines are
+// fooled the same way (a glare spot over the rest of the code leaves a piece
+// with white around it): its readings found on a few lines only must read
+// whole along the code too; a code read straight is found on many lines.
 bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
 {
     if (!c.linear)
@@ -92,7 +95,7 @@ bool verified(const Candidate &c, const QImage &grey, const ReaderSettings &s)
     const auto &[tl, tr, br, bl] = c.corners;
     const QPointF axis = (tr + br - tl - bl) / 2.0;
     const double length = std::hypot(axis.x(), axis.y());
-    if (c.type == Interleaved25 && c.needsValidation) {
+    if (c.type == Interleaved25 && (c.needsValidation || c.lines < 8)) {
         const auto decoder = [zone](const RunLengths &line) { return Interleaved25Decoder::decode(line, zone); };
         return CodeGeometry::wholeCodeBand(grey, c, decoder) >= std::max(6.0, 0.15 * length);
     }

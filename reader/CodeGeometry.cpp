@@ -1,10 +1,13 @@
 #include "CodeGeometry.h"
 
+#include "U_misc.h"
+
 #include <QPolygonF>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 #include <vector>
 
@@ -98,6 +101,11 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
         return false;
     const QPointF u = axis / length;
     const double halfHeight = std::hypot((bl - tl).x(), (bl - tl).y()) / 2.0;
+    // Only the types with a check digit: a mark just beyond a code without
+    // any check is what the zone is there to see.
+    using namespace BarcodeFlag;
+    const bool zbarEnds = c.needsValidation && (c.type == Code128 || c.type == Ean8 || c.type == Ean13
+                                                || c.type == UpcA || c.type == UpcE);
     int good = 0, lines = 0;
     // Lines a quarter of the way in from the upper and lower edge run between
     // the code's start and end edges: on a code read obliquely those move
@@ -135,15 +143,31 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
         runs.erase(runs.begin());
         std::sort(runs.begin(), runs.end());
         const double narrow = std::max(1, runs[runs.size() / 10]);
-        auto zoneClear = [&](QPointF from, QPointF dir) {
+        auto zoneClearAt = [&](QPointF from, QPointF dir, int thr) {
+            const auto darkAt = [&](double d) { return greyAt(grey, from.x() + dir.x() * d, from.y() + dir.y() * d) < thr; };
             double pos = 0;
             // Decoders place the ends within a pixel or two of the outer bars.
-            while (pos < 2 * narrow && greyAt(grey, from.x() + dir.x() * pos, from.y() + dir.y() * pos) < thr)
+            while (pos < 2 * narrow && darkAt(pos))
                 pos += 1;
+            // ZBar puts a line's end where it had the code whole, which may be
+            // one space short of the outer bar (Code 128 ends on a bar of two
+            // modules after a narrow space): one bar beyond it, within two
+            // narrow elements, is the code's own. A piece still fails: within
+            // a code no space is as wide as the zone.
+            if (zbarEnds) {
+                double bar = pos + 1;
+                while (bar <= pos + 2 * narrow && !darkAt(bar))
+                    bar += 1;
+                if (bar <= pos + 2 * narrow) {
+                    pos = bar;
+                    while (pos < bar + 4 * narrow && darkAt(pos))
+                        pos += 1;
+                }
+            }
             const double zone = modules * narrow;
             int darkRun = 0;
             for (double d = pos + 1; d <= pos + zone; d += 1) {
-                if (greyAt(grey, from.x() + dir.x() * d, from.y() + dir.y() * d) < thr) {
+                if (darkAt(d)) {
                     if (++darkRun >= std::max(1.0, narrow / 2.0))
                         return false;
                 } else {
@@ -151,6 +175,25 @@ bool quietZoneOk(const QImage &grey, const Candidate &c, int modules)
                 }
             }
             return true;
+        };
+        // Light on a photo falls off across the code and a glare spot may lie
+        // on it: where the cut of the whole line finds the zone dark, ink and
+        // paper are taken near the end whose zone is checked (the last sixth
+        // of the code and the zone itself, on the image).
+        auto zoneClear = [&](QPointF from, QPointF dir) {
+            if (zoneClearAt(from, dir, thr))
+                return true;
+            const int part = std::max(8, static_cast<int>(length / 6));
+            int endLo = 255, endHi = 0;
+            for (int i = -part; i <= static_cast<int>(modules * narrow + 2 * narrow); ++i) {
+                const QPointF p = from + dir * i;
+                if (p.x() < 0 || p.y() < 0 || p.x() > grey.width() - 1 || p.y() > grey.height() - 1)
+                    continue;
+                const int v = greyAt(grey, p.x(), p.y());
+                endLo = std::min(endLo, v);
+                endHi = std::max(endHi, v);
+            }
+            return endHi - endLo >= 30 && zoneClearAt(from, dir, (endLo + endHi) / 2);
         };
         if (zoneClear(s, -u) && zoneClear(e, u))
             ++good;
@@ -166,6 +209,33 @@ double bilinearAt(const QImage &g, double x, double y)
     const double fx = x - x0, fy = y - y0;
     return (1 - fy) * ((1 - fx) * greyAt(g, x0, y0) + fx * greyAt(g, x0 + 1, y0))
            + fy * ((1 - fx) * greyAt(g, x0, y0 + 1) + fx * greyAt(g, x0 + 1, y0 + 1));
+}
+
+// The least and greatest value within radius of each sample (two passes of
+// a monotonic queue: linear in the samples, whatever the radius).
+void localMinMax(const std::vector<double> &v, int radius, std::vector<double> &lo, std::vector<double> &hi)
+{
+    const int n = static_cast<int>(v.size());
+    lo.assign(v.size(), 0);
+    hi.assign(v.size(), 0);
+    std::deque<int> mins, maxs;
+    int next = 0; // the next sample to enter the window
+    for (int i = 0; i < n; ++i) {
+        for (; next < n && next <= i + radius; ++next) {
+            while (!mins.empty() && v[static_cast<size_t>(mins.back())] >= v[static_cast<size_t>(next)])
+                mins.pop_back();
+            mins.push_back(next);
+            while (!maxs.empty() && v[static_cast<size_t>(maxs.back())] <= v[static_cast<size_t>(next)])
+                maxs.pop_back();
+            maxs.push_back(next);
+        }
+        while (mins.front() < i - radius)
+            mins.pop_front();
+        while (maxs.front() < i - radius)
+            maxs.pop_front();
+        lo[static_cast<size_t>(i)] = v[static_cast<size_t>(mins.front())];
+        hi[static_cast<size_t>(i)] = v[static_cast<size_t>(maxs.front())];
+    }
 }
 
 // Half-pixel steps keep narrow elements of one and a half pixels apart.
@@ -190,6 +260,7 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
     const int samples = static_cast<int>(2 * reach / Step);
     std::vector<double> profile(static_cast<size_t>(samples));
     std::vector<unsigned char> dark(static_cast<size_t>(samples));
+    std::vector<double> localLo, localHi;
     // Whether the line at offset across reads c whole where the candidate has it.
     const auto readsAt = [&](double offset, double *along) {
         const QPointF from = mid + n * offset - u * reach;
@@ -211,19 +282,36 @@ double wholeCodeBand(const QImage &grey, const Candidate &c, const LineDecoder &
         for (double &v : profile)
             if (v < 0)
                 v = hi;
+        const auto readsWhole = [&]() {
+            for (const RowHit &h : decoder(RunLengths::fromDarkFlags(dark.data(), samples))) {
+                const double hitLength = (h.end - h.start) * Step;
+                const double centre = (h.start + h.end) / 2.0 * Step - reach;
+                if (h.data == c.data && std::abs(hitLength - length) <= 0.2 * length + 3
+                    && std::abs(centre - *along) <= 0.25 * length + 3) {
+                    *along = centre; // a tilted code's middle moves along as the lines move across
+                    return true;
+                }
+            }
+            return false;
+        };
         const double cut = (lo + hi) / 2.0;
         for (int i = 0; i < samples; ++i)
             dark[static_cast<size_t>(i)] = profile[static_cast<size_t>(i)] < cut;
-        for (const RowHit &h : decoder(RunLengths::fromDarkFlags(dark.data(), samples))) {
-            const double hitLength = (h.end - h.start) * Step;
-            const double centre = (h.start + h.end) / 2.0 * Step - reach;
-            if (h.data == c.data && std::abs(hitLength - length) <= 0.2 * length + 3
-                && std::abs(centre - *along) <= 0.25 * length + 3) {
-                *along = centre; // a tilted code's middle moves along as the lines move across
-                return true;
-            }
+        if (readsWhole())
+            return true;
+        // Light on a photo falls off across the code, and a glare spot
+        // lightens part of it: where one cut for the whole line fails, ink
+        // and paper are taken from a few modules around each sample. Where
+        // nothing within them differs by a quarter of the line's contrast, it
+        // is paper (a wide bar is narrower than the window).
+        const int window = std::max(8, static_cast<int>(length / Step / 16));
+        localMinMax(profile, window, localLo, localHi);
+        for (int i = 0; i < samples; ++i) {
+            const auto k = static_cast<size_t>(i);
+            const bool flat = localHi[k] - localLo[k] < 0.25 * (hi - lo);
+            dark[k] = !flat && profile[k] < (localLo[k] + localHi[k]) / 2.0;
         }
-        return false;
+        return readsWhole();
     };
     const double across = std::hypot((bl - tl).x(), (bl - tl).y());
     double band = 0;

@@ -130,7 +130,7 @@ int targetDpi(Damage d)
     case Damage::Dpi150: return 150;
     case Damage::Dpi200:
     case Damage::Phone: return 200;
-    default: return 300;
+    default: return isPhoto(d) ? 200 : 300;
     }
 }
 
@@ -141,6 +141,7 @@ double tiltOf(Damage d)
     case Damage::Tilt15: return 15;
     case Damage::Tilt30: return 30;
     case Damage::Tilt44: return 44;
+    case Damage::TiltPhone: return 22; // at most, and the slant turns the bars a few degrees more
     default: return 0;
     }
 }
@@ -201,14 +202,127 @@ QImage phoneView(const QImage &page, QRandomGenerator &rng)
     return out;
 }
 
+// Sensor noise: Gaussian, sigma in grey levels.
+QImage sensorNoise(const QImage &grey, double sigma, std::uint32_t seed)
+{
+    QRandomGenerator rng(seed);
+    return mapGrey(grey, [&](int, int, int v) {
+        const double u1 = std::max(1e-12, rng.generateDouble()), u2 = rng.generateDouble();
+        return v + static_cast<int>(std::lround(sigma * std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2)));
+    });
+}
+
+// The label seen at a slant: one side of the picture is further from the lens.
+QImage slantView(const QImage &sheet, QRandomGenerator &rng)
+{
+    const double w = sheet.width(), h = sheet.height();
+    const double k = 0.06 + 0.09 * rng.generateDouble();
+    QPolygonF from, to;
+    from << QPointF(0, 0) << QPointF(w, 0) << QPointF(w, h) << QPointF(0, h);
+    switch (rng.bounded(4)) {
+    case 0: to << QPointF(k * w, 0) << QPointF(w - k * w, 0) << QPointF(w, h) << QPointF(0, h); break;
+    case 1: to << QPointF(0, 0) << QPointF(w, 0) << QPointF(w - k * w, h) << QPointF(k * w, h); break;
+    case 2: to << QPointF(0, k * h) << QPointF(w, 0) << QPointF(w, h) << QPointF(0, h - k * h); break;
+    default: to << QPointF(0, 0) << QPointF(w, k * h) << QPointF(w, h - k * h) << QPointF(0, h); break;
+    }
+    QTransform t;
+    if (!QTransform::quadToQuad(from, to, t))
+        return sheet;
+    QImage out(sheet.size(), QImage::Format_Grayscale8);
+    out.fill(180);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(t);
+    p.drawImage(QPoint(0, 0), sheet);
+    return out;
+}
+
+// The label wrapped around a cylinder whose axis runs along the bars, seen
+// from the front: modules narrow towards the sides, where the light falls off.
+QImage cylinderView(const QImage &sheet, QRandomGenerator &rng)
+{
+    const double halfAngle = (30 + 20 * rng.generateDouble()) * M_PI / 180;
+    const double w = sheet.width();
+    const double radius = w / 2 / halfAngle;
+    const int border = px(0.2);
+    const int outW = static_cast<int>(2 * radius * std::sin(halfAngle)) + 2 * border;
+    QImage out(outW, sheet.height(), QImage::Format_Grayscale8);
+    const double centre = outW / 2.0;
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar *src = sheet.constScanLine(y);
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < outW; ++x) {
+            const double rel = (x + 0.5 - centre) / radius;
+            if (std::abs(rel) >= std::sin(halfAngle)) {
+                dst[x] = 60; // beyond the can's edge
+                continue;
+            }
+            const double theta = std::asin(rel);
+            const int sx = std::clamp(static_cast<int>(w / 2 + theta * radius), 0, sheet.width() - 1);
+            dst[x] = static_cast<uchar>(src[sx] * (0.55 + 0.45 * std::cos(theta)));
+        }
+    }
+    return out;
+}
+
+// A label somewhere in a larger photo of shelves and boxes.
+QImage inPhoto(const QImage &label, QRandomGenerator &rng)
+{
+    const int w = std::max(1280, 4 * label.width()), h = std::max(960, 3 * label.height());
+    const int lx = static_cast<int>(rng.bounded(w - label.width())), ly = static_cast<int>(rng.bounded(h - label.height()));
+    const QRect labelRect(lx, ly, label.width(), label.height());
+    const int base = 90 + static_cast<int>(rng.bounded(60));
+    QImage field(w, h, QImage::Format_Grayscale8);
+    field.fill(0);
+    QImage out = mapGrey(field, [&](int x, int y, int) {
+        return base + 50 * x / w - 30 * y / h;
+    });
+    QPainter p(&out);
+    for (int i = 0; i < 8; ++i) {
+        const QRect r(static_cast<int>(rng.bounded(w)), static_cast<int>(rng.bounded(h)),
+                      40 + static_cast<int>(rng.bounded(w / 3)), 20 + static_cast<int>(rng.bounded(h / 4)));
+        const int g = 30 + static_cast<int>(rng.bounded(190));
+        if (!r.intersects(labelRect.adjusted(-20, -20, 20, 20)))
+            p.fillRect(r, QColor(g, g, g));
+    }
+    p.drawImage(labelRect.topLeft(), label);
+    p.end();
+    return out;
+}
+
+// Light falling off strongly across the picture, and a glare spot on the code.
+QImage glareLight(const QImage &img, QRandomGenerator &rng)
+{
+    const double w = img.width(), h = img.height();
+    const double angle = 2 * M_PI * rng.generateDouble();
+    const double dx = std::cos(angle), dy = std::sin(angle);
+    const double span = std::abs(dx) * w + std::abs(dy) * h;
+    const double low = 0.35 + 0.2 * rng.generateDouble();
+    const double gx = w * (0.35 + 0.3 * rng.generateDouble()), gy = h * (0.35 + 0.3 * rng.generateDouble());
+    const double radius = h * (0.12 + 0.12 * rng.generateDouble());
+    const double strength = 110 + 90 * rng.generateDouble();
+    return mapGrey(img, [&](int x, int y, int v) {
+        const double t = ((x - w / 2) * dx + (y - h / 2) * dy) / span + 0.5; // 0 .. 1 along the light's fall
+        const double light = low + (1 - low) * std::clamp(t, 0.0, 1.0);
+        const double d2 = ((x - gx) * (x - gx) + (y - gy) * (y - gy)) / (2 * radius * radius);
+        return static_cast<int>(v * light + strength * std::exp(-d2));
+    });
+}
+
 } // namespace
+
+bool isPhoto(Damage d) { return d >= Damage::PhotoSmall; }
+
+bool appliesTo(std::int32_t type, Damage d) { return type != Patch || !isPhoto(d); }
 
 const QList<Damage> &damages()
 {
     static const QList<Damage> all = {Damage::Clean,  Damage::Dpi150,     Damage::Dpi200,      Damage::Tilt5,
                                       Damage::Tilt15, Damage::Tilt30,     Damage::Tilt44,      Damage::Blur1,
                                       Damage::Blur2,  Damage::SaltPepper, Damage::Jpeg30,      Damage::LowContrast,
-                                      Damage::BilevelG4, Damage::Phone};
+                                      Damage::BilevelG4, Damage::Phone,     Damage::PhotoSmall,  Damage::Glare,
+                                      Damage::MotionAlong, Damage::MotionAcross, Damage::Cylinder,
+                                      Damage::NoiseJpeg50, Damage::TiltPhone};
     return all;
 }
 
@@ -229,6 +343,13 @@ QString damageName(Damage d)
     case Damage::LowContrast: return QStringLiteral("lowcontrast");
     case Damage::BilevelG4: return QStringLiteral("g4");
     case Damage::Phone: return QStringLiteral("phone");
+    case Damage::PhotoSmall: return QStringLiteral("small");
+    case Damage::Glare: return QStringLiteral("glare");
+    case Damage::MotionAlong: return QStringLiteral("motionalong");
+    case Damage::MotionAcross: return QStringLiteral("motionacross");
+    case Damage::Cylinder: return QStringLiteral("cylinder");
+    case Damage::NoiseJpeg50: return QStringLiteral("noisejpeg50");
+    case Damage::TiltPhone: return QStringLiteral("tiltphone");
     }
     return {};
 }
@@ -242,12 +363,58 @@ const QList<std::int32_t> &types()
 
 int skewStepFor(Damage damage)
 {
-    const double tilt = tiltOf(damage);
+    const double tilt = tiltOf(damage) + (damage == Damage::TiltPhone ? 5 : 0);
     for (int step = 0; step <= 5; ++step)
         if (tilt < 5 + 8 * step)
             return step;
     return 5;
 }
+
+namespace {
+
+// The camera-photo families, from the sheet at the drawing resolution: the
+// geometry first, then scaled to the picture's resolution, then light, blur,
+// noise and JPEG. Sets the page's resolution and stored JPEG.
+QImage photo(Page &pg, QImage sheet, int moduleDrawPx, QRandomGenerator &rng)
+{
+    if (pg.damage == Damage::Cylinder)
+        sheet = cylinderView(sheet, rng);
+    if (pg.damage == Damage::TiltPhone)
+        sheet = slantView(sheet, rng);
+    double scale = double(pg.dpi) / DrawDpi;
+    if (pg.damage == Damage::PhotoSmall) {
+        scale = (1.5 + 0.5 * rng.generateDouble()) / moduleDrawPx;
+        pg.dpi = qRound(DrawDpi * scale);
+    }
+    QImage img = sheet.scaled(qMax(1, qRound(sheet.width() * scale)), qMax(1, qRound(sheet.height() * scale)),
+                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double modulePx = moduleDrawPx * scale;
+    int quality = 85;
+    double noise = 3;
+    switch (pg.damage) {
+    case Damage::PhotoSmall: img = gaussianBlur(inPhoto(img, rng), 0.6); break;
+    case Damage::Glare: img = glareLight(gaussianBlur(img, 0.6), rng); break;
+    case Damage::MotionAlong: img = motionBlur(img, 6 + 6 * rng.generateDouble(), 90 + pg.tilt); break;
+    case Damage::MotionAcross: img = motionBlur(img, modulePx * (0.7 + 0.6 * rng.generateDouble()), pg.tilt); break;
+    case Damage::Cylinder: img = gaussianBlur(img, 0.6); break;
+    case Damage::NoiseJpeg50:
+        img = gaussianBlur(mapGrey(img, [](int, int, int v) { return 40 + v * 150 / 255; }), 0.7);
+        noise = 9;
+        quality = 50;
+        break;
+    case Damage::TiltPhone: {
+        const double w = img.width();
+        img = mapGrey(gaussianBlur(img, 0.7), [&](int x, int, int v) { return static_cast<int>(v * (0.8 + 0.2 * x / w)); });
+        break;
+    }
+    default: break;
+    }
+    img = sensorNoise(img, noise, rng.generate());
+    pg.jpeg = encodeJpeg(img, quality, pg.dpi);
+    return decodeJpeg(pg.jpeg);
+}
+
+} // namespace
 
 Page page(std::int32_t type, Damage damage, int index)
 {
@@ -275,7 +442,7 @@ Page page(std::int32_t type, Damage damage, int index)
     pg.moduleMm = o.moduleWidth * 25.4 / DrawDpi;
     const QImage code = BarcodeRenderer::render(type, input, o);
 
-    pg.tilt = tiltOf(damage) * (index % 2 ? -1 : 1);
+    pg.tilt = (damage == Damage::TiltPhone ? 8 + 14 * rng.generateDouble() : tiltOf(damage)) * (index % 2 ? -1 : 1);
     QTransform turn;
     turn.rotate(pg.tilt);
     const QRectF box = turn.mapRect(QRectF(code.rect()));
@@ -307,6 +474,10 @@ Page page(std::int32_t type, Damage damage, int index)
         p.drawImage(QPoint(0, 0), sheet);
         p.end();
         sheet = turned;
+    }
+    if (isPhoto(damage)) {
+        pg.image = photo(pg, sheet, o.moduleWidth, rng);
+        return pg;
     }
     const double scale = double(pg.dpi) / DrawDpi;
     QImage img = sheet.scaled(qMax(1, qRound(sheet.width() * scale)), qMax(1, qRound(sheet.height() * scale)),
@@ -415,5 +586,32 @@ QImage saltAndPepper(const QImage &grey, double fraction, std::uint32_t seed)
 }
 
 QImage jpegRoundTrip(const QImage &grey, int quality) { return decodeJpeg(encodeJpeg(grey, quality, 300)); }
+
+QImage motionBlur(const QImage &grey, double lengthPx, double angleDegrees)
+{
+    const int steps = std::max(2, static_cast<int>(std::ceil(lengthPx * 2)));
+    const double dx = std::cos(angleDegrees * M_PI / 180), dy = std::sin(angleDegrees * M_PI / 180);
+    const int w = grey.width(), h = grey.height();
+    const auto at = [&](double x, double y) {
+        const int x0 = std::clamp(static_cast<int>(std::floor(x)), 0, w - 1), y0 = std::clamp(static_cast<int>(std::floor(y)), 0, h - 1);
+        const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+        const double fx = std::clamp(x - x0, 0.0, 1.0), fy = std::clamp(y - y0, 0.0, 1.0);
+        const uchar *r0 = grey.constScanLine(y0), *r1 = grey.constScanLine(y1);
+        return (r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy;
+    };
+    QImage out(grey.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double acc = 0;
+            for (int i = 0; i < steps; ++i) {
+                const double t = lengthPx * (double(i) / (steps - 1) - 0.5);
+                acc += at(x + t * dx, y + t * dy);
+            }
+            dst[x] = static_cast<uchar>(std::clamp(static_cast<int>(std::lround(acc / steps)), 0, 255));
+        }
+    }
+    return out;
+}
 
 } // namespace RenderedPageSet

@@ -28,6 +28,15 @@ enum class Damage {
     LowContrast, // ink at grey 120 on paper at grey 185
     BilevelG4,   // black and white, stored as a G4 TIFF
     Phone,       // perspective as from a hand-held phone, uneven light, JPEG
+    // Camera photos of retail and logistics labels (200 dpi unless said, JPEG,
+    // with a little sensor noise):
+    PhotoSmall,  // a small label in a larger photo, 1.5 to 2 px per module
+    Glare,       // strong light fall-off across the code and a bright glare spot on it
+    MotionAlong, // the camera moved along the bars while the shutter was open
+    MotionAcross,// ... and across them, by about one module
+    Cylinder,    // the label wrapped around a bottle or a can, bars along its axis
+    NoiseJpeg50, // a dim shot: strong sensor noise, stored as JPEG quality 50
+    TiltPhone,   // turned by 8 to 22 degrees and seen at a slant
 };
 
 const QList<Damage> &damages();
@@ -50,6 +59,13 @@ struct Page
 
 Page page(std::int32_t type, Damage damage, int index);
 
+// Whether the damage is one of the camera-photo families.
+bool isPhoto(Damage d);
+// Whether the set has pages of the type with the damage: patch codes are
+// separator sheets fed through a scanner and judged by their printed size,
+// which a photo does not give, so the photo families leave them out.
+bool appliesTo(std::int32_t type, Damage d);
+
 // The SkewTolerance step whose bound ("<5" ... "<45") lies above the page's tilt.
 int skewStepFor(Damage damage);
 
@@ -61,5 +77,7 @@ QString write(const Page &page, const QString &folder, const QString &baseName);
 QImage gaussianBlur(const QImage &grey, double sigma);
 QImage saltAndPepper(const QImage &grey, double fraction, std::uint32_t seed);
 QImage jpegRoundTrip(const QImage &grey, int quality);
+// The average along a line of lengthPx pixels at angleDegrees (0: along x).
+QImage motionBlur(const QImage &grey, double lengthPx, double angleDegrees);
 
 } // namespace RenderedPageSet

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 using namespace zbar;
 
@@ -40,21 +42,50 @@ std::array<QPointF, 4> edgeCorners(const std::vector<QPointF> &points, bool vert
         hi = std::max(hi, across(p));
     }
     centre /= static_cast<double>(points.size());
-    auto fit = [&](bool startSide, double at) {
+    // One side's edge: along = offset + slope * across, fitted through the
+    // points whose keep() holds.
+    struct Line
+    {
+        double offset = 0, slope = 0;
+        double at(double x) const { return offset + slope * x; }
+    };
+    auto fitLine = [&](bool startSide, const std::function<bool(QPointF)> &keep) -> std::optional<Line> {
         double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
         for (const QPointF &p : points) {
-            if ((along(p) < centre) != startSide)
+            if ((along(p) < centre) != startSide || !keep(p))
                 continue;
             const double x = across(p), y = along(p);
             n += 1; sx += x; sy += y; sxx += x * x; sxy += x * y;
         }
         if (n == 0)
-            return centre;
+            return std::nullopt;
         const double den = n * sxx - sx * sx;
         if (n < 2 || std::abs(den) < 1e-9)
-            return sy / n;
+            return Line{sy / n, 0};
         const double slope = (n * sxy - sx * sy) / den;
-        return (sy - slope * sx) / n + slope * at;
+        return Line{(sy - slope * sx) / n, slope};
+    };
+    // EAN and UPC lines end twice: each half of the code is decoded on its
+    // own, so half the points of a side lie at the middle guard, not at the
+    // code's edge. Where a side's points fall in two groups along the line,
+    // the outer group is the edge.
+    auto fit = [&](bool startSide, double at) {
+        const auto all = fitLine(startSide, [](QPointF) { return true; });
+        if (!all)
+            return centre;
+        const double outward = startSide ? -1 : 1;
+        double lo = 1e300, hi = -1e300;
+        for (const QPointF &p : points)
+            if ((along(p) < centre) == startSide) {
+                const double r = outward * (along(p) - all->at(across(p)));
+                lo = std::min(lo, r);
+                hi = std::max(hi, r);
+            }
+        const double tolerance = std::max(3.0, 0.25 * (hi - lo));
+        const auto outer = fitLine(startSide, [&](QPointF p) {
+            return outward * (along(p) - all->at(across(p))) >= -tolerance;
+        });
+        return (outer ? *outer : *all).at(at);
     };
     auto point = [vertical](double alongValue, double acrossValue) {
         return vertical ? QPointF(acrossValue, alongValue) : QPointF(alongValue, acrossValue);
@@ -84,6 +115,57 @@ std::vector<std::vector<QPointF>> groupsAcross(std::vector<QPointF> points, bool
         groups.back().push_back(p);
     }
     return groups;
+}
+
+// The bars a line from one point to another crosses, cut halfway between
+// its darkest and lightest pixel.
+int barsAlong(const QImage &img, QPointF from, QPointF to)
+{
+    const int n = static_cast<int>(std::hypot((to - from).x(), (to - from).y()));
+    if (n < 2)
+        return 0;
+    std::vector<int> v(static_cast<size_t>(n + 1));
+    int lo = 255, hi = 0;
+    for (int i = 0; i <= n; ++i) {
+        const QPointF p = from + (to - from) * (double(i) / n);
+        const int x = std::clamp(static_cast<int>(std::lround(p.x())), 0, img.width() - 1);
+        const int y = std::clamp(static_cast<int>(std::lround(p.y())), 0, img.height() - 1);
+        v[static_cast<size_t>(i)] = img.constScanLine(y)[x];
+        lo = std::min(lo, v[static_cast<size_t>(i)]);
+        hi = std::max(hi, v[static_cast<size_t>(i)]);
+    }
+    if (hi - lo < 30)
+        return 0;
+    int bars = 0;
+    bool dark = false;
+    for (int g : v) {
+        if (g < (lo + hi) / 2 && !dark)
+            ++bars;
+        dark = g < (lo + hi) / 2;
+    }
+    return bars;
+}
+
+// ZBar decodes each half of an EAN or UPC-A on its own and places a line's
+// end where the second half ended: on some lines that is the middle guard,
+// and on a small code every line in one direction may end there, so that
+// the points cover half the code. A half has half the bars, and the code's
+// other half follows beyond its middle end: the box is doubled that way.
+void wholeEanBox(std::array<QPointF, 4> &corners, std::int32_t type, const QImage &img)
+{
+    const int fullBars = type == Ean8 ? 22 : 30;
+    auto &[tl, tr, br, bl] = corners;
+    const QPointF start = (tl + bl) / 2.0, end = (tr + br) / 2.0;
+    if (barsAlong(img, start, end) > fullBars * 2 / 3)
+        return;
+    const QPointF length = end - start;
+    if (barsAlong(img, end, end + length * 0.3) >= 3) {
+        tr += tr - tl;
+        br += br - bl;
+    } else if (barsAlong(img, start - length * 0.3, start) >= 3) {
+        tl -= tr - tl;
+        bl -= br - bl;
+    }
 }
 
 } // namespace
@@ -147,6 +229,8 @@ std::vector<Candidate> ZbarReader::read(const QImage &img, std::int32_t mask, in
                 case ZBAR_ORIENT_LEFT: c.corners = {d, a, b, cc}; break;
                 default: c.corners = {a, b, cc, d}; break;
                 }
+                if (c.type == Ean13 || c.type == UpcA || c.type == Ean8)
+                    wholeEanBox(c.corners, c.type, img);
                 // Each point is one line's read: the group's share of them.
                 c.lines = std::max(1, static_cast<int>(std::lround(double(quality) * double(group.size()) / double(points.size()))));
                 c.needsValidation = true;

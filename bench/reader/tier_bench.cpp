@@ -239,7 +239,7 @@ int main(int argc, char **argv)
             continue;
         std::array<Tally, 3> typeTotal{};
         for (Damage d : damages()) {
-            if (!damageFilter.isEmpty() && !damageFilter.contains(damageName(d)))
+            if ((!damageFilter.isEmpty() && !damageFilter.contains(damageName(d))) || !appliesTo(type, d))
                 continue;
             std::array<Tally, 3> row{};
             for (int i = 0; i < pages; ++i) {
@@ -265,7 +265,8 @@ int main(int argc, char **argv)
                 total[static_cast<size_t>(c)].add(row[static_cast<size_t>(c)]);
             }
         }
-        printRow(QStringLiteral("= %1 (%2)").arg(BarcodeTypeName(type)).arg(typeTotal[0].pages), typeTotal.data(), columns);
+        if (typeTotal[0].pages > 0)
+            printRow(QStringLiteral("= %1 (%2)").arg(BarcodeTypeName(type)).arg(typeTotal[0].pages), typeTotal.data(), columns);
     }
     for (Damage d : damages())
         if (byDamage.count(damageName(d)))

@@ -272,10 +272,13 @@ TEST(CandidateJudge, ZbarsInterleaved25CountsOnlyWhenReadAlongTheWholeCode)
     for (const Candidate &piece : pieces) {
         EXPECT_TRUE(CandidateJudge::judge({piece}, page, {0, 0}, s).isEmpty()) << qPrintable(piece.data);
         Candidate unchecked = piece;
-        unchecked.needsValidation = false; // what the quiet zone alone lets through
+        unchecked.needsValidation = false;
+        unchecked.lines = 8; // the library's reading on many lines: the quiet zone alone lets it through
         EXPECT_EQ(found(CandidateJudge::judge({unchecked}, page, {0, 0}, s)),
                   QStringList({"Code2of5interleaved:" + piece.data}))
             << "the piece has white on both ends: " << qPrintable(piece.data);
+        unchecked.lines = 3; // on a few lines it must read whole along the code, as ZBar's
+        EXPECT_TRUE(CandidateJudge::judge({unchecked}, page, {0, 0}, s).isEmpty()) << qPrintable(piece.data);
     }
     EXPECT_EQ(found(CandidateJudge::judge(ZbarReader::read(page, Interleaved25, 1), page, {0, 0}, s)),
               QStringList({"Code2of5interleaved:" + whole}));

@@ -53,11 +53,41 @@ TEST(CheckSet, OnePagePerTypeAndDamage)
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// Pages of the camera-photo families that showed a fault of the reader, each
+// read whole and nothing else: a piece of an Interleaved 2 of 5 under a glare
+// spot, read along a line leaving the code, and a misread EAN-13 as a UPC-A
+// on a small label were reported; ZBar's right readings were refused where
+// the light falls off across the code, where it ends a Code 128 or UPC-E
+// inside the outer bars, and where its points cover half an EAN or UPC-A.
+TEST(CheckSet, PhotoPagesThatShowedFaults)
+{
+    struct Case
+    {
+        std::int32_t type;
+        Damage damage;
+        int index;
+    };
+    const Case cases[] = {
+        {BarcodeFlag::Interleaved25, Damage::Glare, 2}, {BarcodeFlag::Ean13, Damage::PhotoSmall, 2},
+        {BarcodeFlag::Code128, Damage::Glare, 5},       {BarcodeFlag::UpcA, Damage::PhotoSmall, 5},
+        {BarcodeFlag::UpcE, Damage::PhotoSmall, 1},     {BarcodeFlag::Code39, Damage::Glare, 2},
+    };
+    QTemporaryDir dir;
+    QStringList faults;
+    for (const Case &c : cases) {
+        const QString fault = readPage(page(c.type, c.damage, c.index), dir.path());
+        if (!fault.isEmpty())
+            faults << QStringLiteral("%1 (page %2)").arg(fault).arg(c.index);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
 // The pages follow from their numbers alone: the bench and the tests read the
 // same set on every machine.
 TEST(CheckSet, PagesAreTheSameEveryTime)
 {
-    for (Damage d : {Damage::SaltPepper, Damage::Phone, Damage::Jpeg30}) {
+    for (Damage d : {Damage::SaltPepper, Damage::Phone, Damage::Jpeg30, Damage::Glare, Damage::Cylinder,
+                     Damage::TiltPhone, Damage::PhotoSmall}) {
         const Page a = page(BarcodeFlag::Code128, d, 3), b = page(BarcodeFlag::Code128, d, 3);
         EXPECT_EQ(a.image, b.image);
         EXPECT_EQ(a.data, b.data);
@@ -77,5 +107,12 @@ TEST(CheckSet, PagesVaryInSizeAndData)
             lengths << p.data.size();
         }
         EXPECT_GE(lengths.size(), 4) << BarcodeTypeName(type).toStdString();
+    }
+    // A small label in a photo: 1.5 to 2 pixels per module.
+    for (int i = 0; i < 4; ++i) {
+        const Page p = page(BarcodeFlag::Ean13, Damage::PhotoSmall, i);
+        const double modulePx = p.moduleMm / 25.4 * p.dpi;
+        EXPECT_GE(modulePx, 1.45);
+        EXPECT_LE(modulePx, 2.05);
     }
 }
