@@ -277,10 +277,13 @@ TEST(BarcodeScanProcess, TheHelperEndsWithAKilledCaller)
         scan.setProcessEnvironment(env);
         scan.start(caller.program, caller.args);
         ASSERT_TRUE(scan.waitForStarted());
+        // Counted once: a process in the middle of its exec shows no
+        // environment for a moment, and a second count could miss it.
         QDeadlineTimer started(20000);
-        while (marked() < 2 && !started.hasExpired() && scan.state() == QProcess::Running)
+        int seen = 0;
+        while ((seen = marked()) < 2 && !started.hasExpired() && scan.state() == QProcess::Running)
             QThread::msleep(20);
-        ASSERT_GE(marked(), 2) << "nothing ever scanned beside the caller";
+        ASSERT_GE(seen, 2) << "nothing ever scanned beside the caller";
 
         ::kill(static_cast<pid_t>(scan.processId()), SIGKILL);
         scan.waitForFinished();
