@@ -428,14 +428,18 @@ void Tfmain::placeCloseButton()
 
 // --- view commands -----------------------------------------------------------
 
+// A zoom keeps the page's middle where it was, which may take the selected
+// area out of sight; the page's keys still act on it, so it is brought back.
 void Tfmain::SpeedButton1Click()
 {
     ImageEnVect1->setZoom(ImageEnVect1->zoom() * 2);
+    bringSelectedAreaIntoSight();
 }
 
 void Tfmain::SpeedButton2Click()
 {
     ImageEnVect1->setZoom(ImageEnVect1->zoom() / 2);
+    bringSelectedAreaIntoSight();
 }
 
 void Tfmain::SpeedButton4Click()
@@ -447,6 +451,7 @@ void Tfmain::SpeedButton4Click()
 void Tfmain::SpeedButton5Click()
 {
     ImageEnVect1->setZoom(100);
+    bringSelectedAreaIntoSight();
 }
 
 void Tfmain::SpeedButton17Click()

@@ -73,12 +73,17 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
     lineOptions.lineJump = std::clamp(s.LineJump, 1, 1000);
     lineOptions.minLines = minLines;
     lineOptions.type = Industrial25;
+    // The own decoders cut a grey view themselves, on one bit a pixel.
+    lineOptions.threshold = threshold;
     ScanLineReader::Options patchOptions = lineOptions;
     patchOptions.type = Patch;
     // Bars at least 0.75 in long, less a quarter for print and tilt.
     const int dpi = std::clamp(frame.dpi, 10, 4800);
     patchOptions.minExtentPixels = static_cast<int>(0.75 * 0.75 * dpi);
     patchOptions.joinAcrossGaps = true;
+    // Patch bars are far wider than any speck: a majority pass costs them
+    // nothing. (NoiseReduction has already done it when set.)
+    patchOptions.majority = passes == 0;
     const auto patchDecoder = [dpi](const RunLengths &line) { return PatchCodeDecoder::decode(line, dpi); };
     const auto mapped = [](std::vector<Candidate> list, const QTransform &back) {
         for (Candidate &c : list)
@@ -138,13 +143,8 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
         if (industrialSlot[size_t(v)] >= 0)
             out.emplace_back(industrialSlot[size_t(v)],
                              mapped(ScanLineReader::read(view, &Code25IndustrialDecoder::decode, lineOptions), back));
-        // Patch bars are far wider than any speck: a majority pass costs them
-        // nothing. (NoiseReduction has already done it when set.)
         if (patchSlot[size_t(v)] >= 0)
-            out.emplace_back(patchSlot[size_t(v)],
-                             mapped(ScanLineReader::read(passes == 0 ? ImageFilters::majority3x3(view) : view,
-                                                         patchDecoder, patchOptions),
-                                    back));
+            out.emplace_back(patchSlot[size_t(v)], mapped(ScanLineReader::read(view, patchDecoder, patchOptions), back));
     };
     const auto zxing = [&](const QImage &img, const QTransform &back, bool blackAndWhite = false) {
         return ZxingReader::read(img, mask, minLines, back, blackAndWhite);
@@ -198,7 +198,7 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
                 if (zxingTypes)
                     out.emplace_back(zxingSlot[size_t(2 + int(half) + int(twice) + t)], zxing(turnedGrey, back));
                 if (view >= 0)
-                    ownReads(ImageFilters::binarize(turnedGrey, threshold), back, view, out);
+                    ownReads(turnedGrey, back, view, out);
             }
             return packed(out);
         }}});

@@ -271,8 +271,9 @@ QTransform turnedToSource(QSize size, double degrees, QSize *canvasSize)
 namespace {
 
 // The window of the turned canvas (size, back onto img) that turned() and
-// turnedPart() return: every pixel the same as the whole canvas has it.
-QImage turnedWindow(const QImage &img, const QTransform &back, QSize size, const QRect &window)
+// turnedPart() return: every pixel whose centre falls on part of img the same
+// as the whole canvas has it, every other one white.
+QImage turnedWindow(const QImage &img, const QTransform &back, QSize size, const QRect &window, const QRect &part)
 {
     QImage canvas(window.size(), QImage::Format_Grayscale8);
     const int w = img.width();
@@ -280,7 +281,7 @@ QImage turnedWindow(const QImage &img, const QTransform &back, QSize size, const
     const uchar *bits = img.constBits();
     const qsizetype stride = img.bytesPerLine();
     // Bilinear between the source's pixel centres, in 16.16 fixed point along
-    // each canvas row. A canvas pixel whose centre falls outside the source
+    // each canvas row. A canvas pixel whose centre falls outside the part
     // stays white; the source's edge pixels reach to its border.
     constexpr std::int64_t One = 1 << 16;
     const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * One)); };
@@ -288,8 +289,10 @@ QImage turnedWindow(const QImage &img, const QTransform &back, QSize size, const
     // Where a sample is the source's at all, and where its four neighbours
     // are all inside (no clamping needed).
     const auto within = [](std::int64_t v, std::int64_t lo, std::int64_t hi) { return v >= lo && v < hi; };
-    const std::int64_t outerX0 = -One / 2, outerX1 = std::int64_t(w) * One - One / 2;
-    const std::int64_t outerY0 = -One / 2, outerY1 = std::int64_t(h) * One - One / 2;
+    const std::int64_t outerX0 = std::int64_t(part.left()) * One - One / 2;
+    const std::int64_t outerX1 = std::int64_t(part.right() + 1) * One - One / 2;
+    const std::int64_t outerY0 = std::int64_t(part.top()) * One - One / 2;
+    const std::int64_t outerY1 = std::int64_t(part.bottom() + 1) * One - One / 2;
     const std::int64_t innerX1 = std::int64_t(w - 1) * One, innerY1 = std::int64_t(h - 1) * One;
     const auto sample = [&](std::int64_t sx, std::int64_t sy) {
         const std::int64_t cx = std::clamp<std::int64_t>(sx, 0, innerX1);
@@ -393,7 +396,7 @@ QImage turned(const QImage &img, double degrees, QTransform *toSource)
 {
     QSize size;
     *toSource = turnedToSource(img.size(), degrees, &size);
-    return turnedWindow(img, *toSource, size, QRect(QPoint(0, 0), size));
+    return turnedWindow(img, *toSource, size, QRect(QPoint(0, 0), size), img.rect());
 }
 
 QImage turnedPart(const QImage &img, double degrees, const QRect &part, int align, QTransform *toSource)
@@ -408,7 +411,7 @@ QImage turnedPart(const QImage &img, double degrees, const QRect &part, int alig
     *toSource = QTransform::fromTranslate(window.left(), window.top()) * back;
     if (window.isEmpty())
         return {};
-    return turnedWindow(img, back, size, window);
+    return turnedWindow(img, back, size, window, part.intersected(img.rect()));
 }
 
 QList<QRect> inkRegions(const QImage &grey, int threshold, int gap, int margin)

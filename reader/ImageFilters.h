@@ -42,10 +42,11 @@ QImage rescale(const QImage &grey, double factor);
 // back onto img.
 QImage turned(const QImage &img, double degrees, QTransform *toSource);
 
-// The part of turned(img, degrees) that holds part (img's pixels), pixel for
-// pixel as the whole canvas has it, its left and top edge on multiples of
-// align in the whole canvas, so that every align-th line of it is one of the
-// whole canvas's; toSource maps it back onto img.
+// The part of turned(img, degrees) that holds part (img's pixels): pixel for
+// pixel as the whole canvas has it where a pixel's centre falls on part, and
+// white elsewhere, as if the page held nothing but part; its left and top
+// edge on multiples of align in the whole canvas, so that every align-th line
+// of it is one of the whole canvas's. toSource maps it back onto img.
 QImage turnedPart(const QImage &img, double degrees, const QRect &part, int align, QTransform *toSource);
 
 // The canvas size and toSource of turned() without turning anything.

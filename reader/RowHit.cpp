@@ -32,29 +32,39 @@ RunLengths RunLengths::fromDarkFlags(const unsigned char *dark, int length)
     return r;
 }
 
-void RunLengths::packLight(const unsigned char *pixels, int n, std::uint64_t *words)
+void RunLengths::packLight(const unsigned char *pixels, int n, std::uint64_t *words, int threshold)
 {
+    if (threshold <= 0 || threshold > 255) { // all light, or all ink
+        for (int k0 = 0; k0 < n; k0 += 64)
+            words[k0 / 64] = threshold <= 0 ? ~std::uint64_t(0) >> (64 - std::min(64, n - k0)) : 0;
+        return;
+    }
+    const unsigned char cut = static_cast<unsigned char>(threshold);
+#if defined(__SSE2__)
+    const __m128i cuts = _mm_set1_epi8(static_cast<char>(cut));
+#endif
     for (int k0 = 0; k0 < n; k0 += 64) {
         const int m = std::min(64, n - k0);
         const unsigned char *p = pixels + k0;
         std::uint64_t bits = 0;
         int k = 0;
 #if defined(__SSE2__)
-        // The top bit of each byte is the pixel's colour: 16 pixels an instruction.
-        for (; k + 16 <= m; k += 16)
-            bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(
-                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)))))
-                    << k;
+        // 16 pixels an instruction: light where the larger of pixel and cut is the pixel.
+        for (; k + 16 <= m; k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+            bits |= std::uint64_t(std::uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, cuts), v)))) << k;
+        }
 #endif
         if constexpr (std::endian::native == std::endian::little)
-            for (; k + 8 <= m; k += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, p + k, 8);
-                // Gathers the top bit of each byte, in pixel order, into the top byte.
-                bits |= (((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56) << k;
-            }
+            if (cut == 128)
+                for (; k + 8 <= m; k += 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, p + k, 8);
+                    // Gathers the top bit of each byte, in pixel order, into the top byte.
+                    bits |= (((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56) << k;
+                }
         for (; k < m; ++k)
-            bits |= std::uint64_t(p[k] >= 128) << k;
+            bits |= std::uint64_t(p[k] >= cut) << k;
         words[k0 / 64] = bits;
     }
 }

@@ -21,11 +21,11 @@ struct RunLengths
     std::vector<int> offset; // pixel position where each run begins
 
     static RunLengths fromDarkFlags(const unsigned char *dark, int length);
-    // n 8-bit pixels as bits, 64 a word, set for light (128 and up), the
+    // n 8-bit pixels as bits, 64 a word, set for light (threshold and up), the
     // first pixel in the lowest bit of the first word; the rest of the last
     // word stays clear. A scan reads millions of pixels a page: as bits, a
     // line's changes of colour are found 64 pixels a step.
-    static void packLight(const unsigned char *pixels, int n, std::uint64_t *words);
+    static void packLight(const unsigned char *pixels, int n, std::uint64_t *words, int threshold = 128);
     // The runs of length pixels packed by packLight, into this line's own
     // storage (no memory is taken per line).
     void assignLight(const std::uint64_t *words, int length);

@@ -46,12 +46,56 @@ struct LightPlane
     qsizetype wordsPerRow = 0;
     std::vector<std::uint64_t> words;
 
-    explicit LightPlane(const QImage &bw)
+    LightPlane(const QImage &bw, int threshold, bool majority)
         : width(bw.width()), height(bw.height()), wordsPerRow((bw.width() + 511) / 512 * 8),
           words(size_t(wordsPerRow) * size_t(bw.height()))
     {
         for (int y = 0; y < height; ++y)
-            RunLengths::packLight(bw.constScanLine(y), width, row(y));
+            RunLengths::packLight(bw.constScanLine(y), width, row(y), threshold);
+        if (majority)
+            takeMajority();
+    }
+
+    // A pixel inside the border is dark when at least five of the nine of its
+    // 3x3 neighbourhood are, 64 pixels at a time: each column's three rows
+    // are summed into two bits, then three such sums side by side.
+    void takeMajority()
+    {
+        if (height < 3)
+            return;
+        const int used = (width + 63) / 64;
+        std::vector<std::uint64_t> out(words);
+        std::vector<std::uint64_t> s0(size_t(used) + 2), s1(size_t(used) + 2); // a word of zeros either side
+        for (int y = 1; y + 1 < height; ++y) {
+            const std::uint64_t *a = row(y - 1), *b = row(y), *c = row(y + 1);
+            for (int w = 0; w < used; ++w) {
+                const std::uint64_t da = ~a[w], db = ~b[w], dc = ~c[w];
+                s0[size_t(w) + 1] = da ^ db ^ dc;
+                s1[size_t(w) + 1] = (da & db) | (dc & (da | db));
+            }
+            std::uint64_t *to = out.data() + y * wordsPerRow;
+            for (int w = 0; w < used; ++w) {
+                const size_t i = size_t(w) + 1;
+                // The sums of the columns left and right of each pixel.
+                const std::uint64_t l0 = s0[i] << 1 | s0[i - 1] >> 63, r0 = s0[i] >> 1 | s0[i + 1] << 63;
+                const std::uint64_t l1 = s1[i] << 1 | s1[i - 1] >> 63, r1 = s1[i] >> 1 | s1[i + 1] << 63;
+                const std::uint64_t m0 = s0[i], m1 = s1[i];
+                // Ones plus twice the count of four twos: at least five.
+                const std::uint64_t ones = l0 ^ m0 ^ r0, carry = (l0 & m0) | (r0 & (l0 | m0));
+                const std::uint64_t atLeast2 = (l1 & m1) | (r1 & carry) | ((l1 | m1) & (r1 | carry));
+                const std::uint64_t atLeast3 = (l1 & m1 & (r1 | carry)) | (r1 & carry & (l1 | m1));
+                const std::uint64_t dark = atLeast3 | (atLeast2 & ones);
+                // Only pixels 1 to width - 2 change.
+                std::uint64_t inner = ~std::uint64_t(0);
+                if (w == 0)
+                    inner &= ~std::uint64_t(1);
+                const int last = width - 1 - w * 64; // the last pixel's bit in this word
+                if (last < 64)
+                    inner &= last <= 0 ? 0 : (std::uint64_t(1) << last) - 1;
+                to[w] = (b[w] & ~inner) | (~dark & inner);
+            }
+        }
+        words = std::move(out);
     }
     std::uint64_t *row(int y) { return words.data() + y * wordsPerRow; }
     const std::uint64_t *row(int y) const { return words.data() + y * wordsPerRow; }
@@ -224,7 +268,7 @@ std::vector<Candidate> ScanLineReader::read(const QImage &bw, const LineDecoder 
 {
     std::vector<Candidate> out;
     const int jump = std::clamp(options.lineJump, 1, 1000);
-    const LightPlane plane(bw);
+    const LightPlane plane(bw, options.threshold, options.majority);
     for (bool columns : {false, true}) {
         std::vector<Group> groups;
         if (columns)

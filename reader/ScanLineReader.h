@@ -27,8 +27,15 @@ public:
         // code however far apart their lines are (a patch strip that other
         // marks cross is still one strip).
         bool joinAcrossGaps = false;
+        // Pixels darker than this are ink (0 to 256), as ImageFilters::binarize
+        // cuts: a grey view is read without a cut copy of it.
+        int threshold = 128;
+        // Reads the 3x3 majority of the cut image (ImageFilters::majority3x3:
+        // a pixel is dark when most of its neighbourhood is; the border stays
+        // as it is), made on one bit a pixel.
+        bool majority = false;
     };
 
-    // bw: 8-bit, 0 for dark. Corners in image pixels.
+    // bw: 8-bit grey, cut at options.threshold. Corners in image pixels.
     static std::vector<Candidate> read(const QImage &bw, const LineDecoder &decoder, const Options &options);
 };

@@ -2,7 +2,8 @@
 // they are part of: the six-code page of bench_reader with a Code 2 of 5
 // industrial and a patch T added, read as an all-types scan with
 // SkewTolerance 5 reads it (the page and its turns of 16, 32 and 40 degrees
-// either way; 2 of 5 on each view, patch codes on its 3x3 majority).
+// either way; 2 of 5 on each view cut at the middle grey, patch codes on the
+// 3x3 majority of the cut).
 //   ScanLinesAllViews  every view, one core
 //   ScanLinesPage      the page alone
 //   WholeScanAllTypesSkew5  BarcodeEngine::scan of the same page (both cores)
@@ -31,8 +32,7 @@ using namespace BarcodeFlag;
 
 struct View
 {
-    QImage bw;       // the view cut at the middle grey, as the engine cuts it
-    QImage majority; // its 3x3 majority, which the patch decoder reads
+    QImage grey; // the page or a turn of it, cut by the scan lines at the middle grey
 };
 
 struct ScanPage
@@ -54,10 +54,7 @@ struct ScanPage
         for (int degrees : {0, 16, -16, 32, -32, 40, -40}) {
             QTransform back;
             const QImage turned = degrees == 0 ? grey : ImageFilters::turned(grey, degrees, &back);
-            View v;
-            v.bw = ImageFilters::binarize(turned, 128);
-            v.majority = ImageFilters::majority3x3(v.bw);
-            views.push_back(std::move(v));
+            views.push_back({turned});
         }
     }
 
@@ -95,11 +92,12 @@ std::uint64_t readViews(const std::vector<View> &views, size_t count)
     patch.type = Patch;
     patch.minExtentPixels = static_cast<int>(0.75 * 0.75 * 300);
     patch.joinAcrossGaps = true;
+    patch.majority = true;
     const auto patchDecoder = [](const RunLengths &line) { return PatchCodeDecoder::decode(line, 300); };
     std::uint64_t h = 14695981039346656037ull;
     for (size_t v = 0; v < count; ++v) {
-        digest(h, ScanLineReader::read(views[v].bw, &Code25IndustrialDecoder::decode, industrial));
-        digest(h, ScanLineReader::read(views[v].majority, patchDecoder, patch));
+        digest(h, ScanLineReader::read(views[v].grey, &Code25IndustrialDecoder::decode, industrial));
+        digest(h, ScanLineReader::read(views[v].grey, patchDecoder, patch));
     }
     return h;
 }
@@ -111,7 +109,7 @@ void runViews(benchmark::State &state, size_t count)
     for (auto _ : state)
         h = readViews(page.views, count);
     // Both codes must be found on the straight page, else the case times nothing.
-    const auto straight = ScanLineReader::read(page.views[0].bw, &Code25IndustrialDecoder::decode, {});
+    const auto straight = ScanLineReader::read(page.views[0].grey, &Code25IndustrialDecoder::decode, {});
     if (straight.empty())
         state.SkipWithError("Code 2 of 5 nicht gefunden");
     state.SetLabel(QStringLiteral("hash %1").arg(h, 16, 16, QLatin1Char('0')).toStdString());

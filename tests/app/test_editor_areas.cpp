@@ -331,6 +331,21 @@ TEST_F(Areas, AnAreaChosenInTheListComesIntoSightOnAZoomedPage)
     ASSERT_EQ(entry(0), window->ListView1->currentItem());
     EXPECT_TRUE(inSight(0));
 
+    // "Zoom In" and "Effektivste Größe" keep the page's middle, which takes
+    // the area at the page's bottom right, chosen on the fitted page, out of
+    // sight; it is brought back.
+    view()->fit();
+    clickEntry(1);
+    const double fitted = view()->zoom();
+    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(view()->zoom(), 2 * fitted);
+    EXPECT_TRUE(inSight(1));
+    view()->fit();
+    QTest::mouseClick(window->SpeedButton5, Qt::LeftButton);
+    ASSERT_EQ(view()->zoom(), 100);
+    EXPECT_TRUE(inSight(1));
+    view()->setZoom(400);
+
     // Scrolled so that only the right part of the first box shows, a click
     // on that part leaves the scroll bars alone.
     view()->horizontalScrollBar()->setValue(200);

@@ -161,7 +161,9 @@ TEST(ImageFilters, TurnedPagesAreBilinearSamplesOfTheSource)
 }
 
 // A part of a turn is the whole turn's pixels in a window that holds the
-// part, its corner on the alignment, and its way back finds them.
+// part, white where they do not fall on the part (a neighbouring code cut by
+// the window must not be read in pieces), its corner on the alignment, and its
+// way back finds them.
 TEST(ImageFilters, TurnedPartIsAWindowOfTheWholeTurn)
 {
     const QImage img = noise(301, 203, 11);
@@ -182,7 +184,22 @@ TEST(ImageFilters, TurnedPartIsAWindowOfTheWholeTurn)
         EXPECT_EQ(corner.x() % c.align, 0);
         EXPECT_EQ(corner.y() % c.align, 0);
         ASSERT_TRUE(whole.rect().contains(QRect(corner, part.size())));
-        EXPECT_TRUE(samePixels(part, whole.copy(QRect(corner, part.size()))));
+        QImage expected = whole.copy(QRect(corner, part.size()));
+        int onPart = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QPointF p = partBack.map(QPointF(x + 0.5, y + 0.5)) - QPointF(0.5, 0.5);
+                const QRectF on = QRectF(c.part).translated(-0.5, -0.5);
+                const double margin = 0.01; // where rounding may put a centre on either side of the edge
+                if (on.adjusted(margin, margin, -margin, -margin).contains(p))
+                    ++onPart;
+                else if (!on.adjusted(-margin, -margin, margin, margin).contains(p))
+                    expected.scanLine(y)[x] = 255;
+                else
+                    expected.scanLine(y)[x] = part.constScanLine(y)[x]; // on the edge: either
+            }
+        EXPECT_NEAR(onPart, c.part.width() * c.part.height(), c.part.width() + c.part.height());
+        EXPECT_TRUE(samePixels(part, expected));
         // Every pixel of the part lies in the window, turned.
         for (const QPoint p : {c.part.topLeft(), c.part.bottomRight(), c.part.topRight(), c.part.bottomLeft()}) {
             const QPointF at = partBack.inverted().map(QPointF(p) + QPointF(0.5, 0.5));

@@ -1,3 +1,4 @@
+#include "ImageFilters.h"
 #include "ScanLineReader.h"
 
 #include <QImage>
@@ -137,5 +138,41 @@ TEST(ScanLines, ColumnsReadAsTheRowsOfTheTransposedImage)
                     EXPECT_FALSE(columns.empty());
                 }
             }
+        }
+}
+
+// A grey view is cut and its majority taken on one bit a pixel: the scan must
+// read what it reads on the image that ImageFilters cuts and filters, at any
+// threshold, at the border and the edges of every word of 64 pixels.
+TEST(ScanLines, GreyViewReadsAsItsCutAndMajorityImage)
+{
+    QRandomGenerator rng(815);
+    for (const QSize size : {QSize(1, 1), QSize(2, 5), QSize(3, 3), QSize(130, 70), QSize(64, 66), QSize(1030, 23)})
+        for (int kind : {0, 1, 2}) {
+            QImage grey(size, QImage::Format_Grayscale8);
+            for (int y = 0; y < grey.height(); ++y) {
+                const std::vector<uchar> row = pixelLine(rng, grey.width(), kind);
+                std::copy(row.begin(), row.end(), grey.scanLine(y));
+            }
+            for (int threshold : {0, 1, 90, 128, 129, 200, 256})
+                for (bool majority : {false, true}) {
+                    const QImage cut = ImageFilters::binarize(grey, threshold);
+                    ScanLineReader::Options o;
+                    o.minLines = 1;
+                    o.lineJump = 1 + int(rng.bounded(3));
+                    const std::vector<Candidate> expected =
+                        ScanLineReader::read(majority ? ImageFilters::majority3x3(cut) : cut, &everyLine, o);
+                    o.threshold = threshold;
+                    o.majority = majority;
+                    const std::vector<Candidate> found = ScanLineReader::read(grey, &everyLine, o);
+                    ASSERT_EQ(found.size(), expected.size());
+                    for (size_t i = 0; i < found.size(); ++i) {
+                        EXPECT_EQ(found[i].data, expected[i].data)
+                            << size.width() << "x" << size.height() << ", kind " << kind << ", threshold "
+                            << threshold << (majority ? ", majority" : "");
+                        EXPECT_EQ(found[i].corners, expected[i].corners);
+                        EXPECT_EQ(found[i].lines, expected[i].lines);
+                    }
+                }
         }
 }
