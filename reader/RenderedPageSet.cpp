@@ -182,6 +182,22 @@ QImage decodeJpeg(const QByteArray &bytes)
 
 // A phone held over the page: the page's corners land off a rectangle, the
 // picture is a little turned, and light falls off across it.
+// The picture with its corners moved from `from` to `to`, on a background of
+// the given grey where the picture no longer covers it.
+QImage warped(const QImage &picture, const QPolygonF &from, const QPolygonF &to, int background)
+{
+    QTransform t;
+    if (!QTransform::quadToQuad(from, to, t))
+        return picture;
+    QImage out(picture.size(), QImage::Format_Grayscale8);
+    out.fill(background);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(t);
+    p.drawImage(QPoint(0, 0), picture);
+    return out;
+}
+
 QImage phoneView(const QImage &page, QRandomGenerator &rng)
 {
     const double w = page.width(), h = page.height();
@@ -190,16 +206,7 @@ QImage phoneView(const QImage &page, QRandomGenerator &rng)
     from << QPointF(0, 0) << QPointF(w, 0) << QPointF(w, h) << QPointF(0, h);
     to << QPointF(jitter(w), jitter(h)) << QPointF(w - jitter(w), jitter(h)) << QPointF(w - jitter(w), h - jitter(h))
        << QPointF(jitter(w), h - jitter(h));
-    QTransform t;
-    if (!QTransform::quadToQuad(from, to, t))
-        return page;
-    QImage out(page.size(), QImage::Format_Grayscale8);
-    out.fill(235);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(t);
-    p.drawImage(QPoint(0, 0), page);
-    return out;
+    return warped(page, from, to, 235);
 }
 
 // Sensor noise: Gaussian, sigma in grey levels.
@@ -225,16 +232,7 @@ QImage slantView(const QImage &sheet, QRandomGenerator &rng)
     case 2: to << QPointF(0, k * h) << QPointF(w, 0) << QPointF(w, h) << QPointF(0, h - k * h); break;
     default: to << QPointF(0, 0) << QPointF(w, k * h) << QPointF(w, h - k * h) << QPointF(0, h); break;
     }
-    QTransform t;
-    if (!QTransform::quadToQuad(from, to, t))
-        return sheet;
-    QImage out(sheet.size(), QImage::Format_Grayscale8);
-    out.fill(180);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(t);
-    p.drawImage(QPoint(0, 0), sheet);
-    return out;
+    return warped(sheet, from, to, 180);
 }
 
 // The label wrapped around a cylinder whose axis runs along the bars, seen
