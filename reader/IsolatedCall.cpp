@@ -16,12 +16,10 @@
 
 namespace {
 
-// Set in a copy that runShared started. Whatever aborts there costs only the
-// job in hand, which the caller runs again in its own process, isolated as
-// any call there is: a further copy per call inside it would only add a fork.
-bool g_disposableCopy = false;
-
-// Set by setIsolatedCallsInPlace, for the whole process.
+// Set in a disposable copy: one that runShared started (whatever aborts there
+// costs only the job in hand, which the caller runs again in its own process,
+// isolated as any call there is), or one that setIsolatedCallsInPlace names.
+// A further copy per call inside it would only add a fork.
 bool g_inPlace = false;
 
 struct Copy
@@ -109,7 +107,7 @@ void setIsolatedCallsInPlace(bool inPlace)
 
 std::optional<QByteArray> runIsolated(const std::function<QByteArray()> &work)
 {
-    if (g_inPlace || g_disposableCopy)
+    if (g_inPlace)
         return work();
     return IsolatedRun(work).result();
 }
@@ -162,9 +160,8 @@ std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs)
         out[i] = jobs[i].work();
         done[i] = true;
     };
-    const size_t shared = static_cast<size_t>(std::count_if(jobs.begin(), jobs.end(), [](const SharedJob &j) { return !j.hereOnly; }));
     // The next job to take, counted in memory the copies share.
-    void *memory = shared > 1 ? ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
+    void *memory = n > 1 ? ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
                                        MAP_SHARED | MAP_ANONYMOUS, -1, 0)
                               : MAP_FAILED;
     if (memory == MAP_FAILED) {
@@ -173,22 +170,16 @@ std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs)
         return out;
     }
     auto *next = new (memory) std::atomic<size_t>(0);
-    const auto take = [&]() -> size_t {
-        for (;;) {
-            const size_t i = next->fetch_add(1);
-            if (i >= n || !jobs[i].hereOnly)
-                return i;
-        }
-    };
+    const auto take = [&] { return next->fetch_add(1); };
     // Two copies take the jobs, one per core, and this process waits for
     // them: none of their calls needs a copy of its own (see
-    // g_disposableCopy), while one here would. Each job's bytes go back as
+    // g_inPlace), while one here would. Each job's bytes go back as
     // soon as it is done, so that a copy that dies loses only the job in hand.
     std::vector<Copy> copies;
     const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
     for (long c = 0; c < std::clamp(cores, 1L, 2L); ++c) {
         const Copy copy = startCopy([&](int fd) {
-            g_disposableCopy = true;
+            g_inPlace = true;
             for (size_t i = take(); i < n; i = take()) {
                 QByteArray frame;
                 QDataStream stream(&frame, QIODevice::WriteOnly);
@@ -201,9 +192,6 @@ std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs)
         if (copy.pid > 0)
             copies.push_back(copy);
     }
-    for (size_t i = 0; i < n; ++i)
-        if (jobs[i].hereOnly)
-            runHere(i);
     if (copies.empty())
         for (size_t i = take(); i < n; i = take())
             runHere(i);

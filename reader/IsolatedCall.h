@@ -45,13 +45,11 @@ private:
 
 // Independent jobs shared out between two forked copies of this process, one
 // per core, whichever is free taking the next one, while this process waits.
-// Jobs marked here-only (their results cannot travel back through bytes) run
-// in this process. Returns each job's bytes in job order. When a copy dies,
+// Returns each job's bytes in job order. When a copy dies,
 // the job it had in hand runs here again: each job must therefore isolate
 // what may abort itself with runIsolated, as ZxingReader does.
 struct SharedJob
 {
     std::function<QByteArray()> work;
-    bool hereOnly = false;
 };
 std::vector<QByteArray> runShared(const std::vector<SharedJob> &jobs);

@@ -279,8 +279,8 @@ TEST(ImageFilters, CutAndAlreadyCut)
 }
 
 // Shared jobs: every job runs exactly once and its bytes come back in job
-// order, here-only jobs in this process, and a copy that dies takes none of
-// its jobs with it.
+// order, and a copy that dies takes none of its jobs with it: the one it had
+// in hand runs again in this process.
 TEST(SharedJobs, EveryJobOnceInOrderAndNoneLostWithTheCopy)
 {
     const pid_t self = ::getpid();
@@ -296,14 +296,14 @@ TEST(SharedJobs, EveryJobOnceInOrderAndNoneLostWithTheCopy)
                                 if (::getpid() == self)
                                     b += "-here";
                                 return b;
-                            },
-                            i == 3 || i == 8});
+                            }});
         const std::vector<QByteArray> out = runShared(jobs);
         ASSERT_EQ(out.size(), jobs.size());
         for (int i = 0; i < 12; ++i) {
             EXPECT_EQ(out[size_t(i)].split('-').front(), QByteArray::number(i));
-            if (i == 3 || i == 8 || (copyDies && i == 5)) {
-                EXPECT_TRUE(out[size_t(i)].endsWith("-here")) << i;
+            // While the copies live, nothing runs here; the job a copy died on does.
+            if (!copyDies || i == 5) {
+                EXPECT_EQ(out[size_t(i)].endsWith("-here"), copyDies) << i;
             }
         }
     }
