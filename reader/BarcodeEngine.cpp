@@ -163,7 +163,7 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
     // finish together: nanoseconds per pixel read as measured on an A4 page
     // (the library 6.0 with its own thresholds, 4.6 on black and white, and
     // 3.5 per pixel of the page at half size; ZBar 7.2; turning 2.7; each of
-    // our own decoders 3.2).
+    // our own decoders 0.3, reading packed bits).
     std::vector<std::pair<double, SharedJob>> costed;
     const double area = double(grey.width()) * grey.height();
     const int ownTypes = int((mask & Industrial25) != 0) + int((mask & Patch) != 0);
@@ -188,7 +188,7 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
             continue;
         const double radians = degrees * M_PI / 180;
         const double canvas = inkedArea * std::pow(std::abs(std::cos(radians)) + std::abs(std::sin(radians)), 2);
-        costed.push_back({canvas * (2.7 + (zxingTypes ? 6.0 : 0) + (view >= 0 ? 3.2 * ownTypes : 0)), {[&, t, degrees, view] {
+        costed.push_back({canvas * (2.7 + (zxingTypes ? 6.0 : 0) + (view >= 0 ? 0.3 * ownTypes : 0)), {[&, t, degrees, view] {
             Found out;
             for (const QRect &box : inked) {
                 QTransform back;
@@ -209,7 +209,7 @@ QList<BarcodeResult> scan(const QImage &image, QPoint origin, const ReaderSettin
     if (!alreadyCut)
         costed.push_back({area * 4.6, {[&] { return packed({{zxingSlot[1], zxing(bw, QTransform(), true)}}); }}});
     if (views > 0)
-        costed.push_back({area * 3.2 * ownTypes, {[&] {
+        costed.push_back({area * 0.3 * ownTypes, {[&] {
                               Found out;
                               ownReads(bw, QTransform(), 0, out);
                               return packed(out);
